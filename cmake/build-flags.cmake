@@ -1,0 +1,22 @@
+# Flags shared by every target, and the stricter ones of the code that ships.
+
+add_compile_options(-Wall -Wextra -Wpedantic -Werror)
+
+# The library and the platform layers: no exceptions, no RTTI, no unwind tables,
+# one section per routine so that a program keeps only what it calls.
+add_library(product_flags INTERFACE)
+target_compile_options(product_flags INTERFACE
+  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
+  -fno-asynchronous-unwind-tables -fno-unwind-tables
+  -ffunction-sections -fdata-sections)
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  # The Windows program runs with no C runtime: nothing may expect one.
+  target_compile_options(product_flags INTERFACE -fno-stack-protector -ffreestanding)
+endif()
+
+# Is this a 64-bit build? The listings show full-width values there.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(BUILD_IS_64_BIT ON)
+else()
+  set(BUILD_IS_64_BIT OFF)
+endif()

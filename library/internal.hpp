@@ -1,0 +1,48 @@
+// What the library's files share and programs do not see: the state that more than
+// one file uses, and the internal routines.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.hpp"
+
+// The console: handles fetched once, on the first console call, and never closed.
+struct ConsoleRecord {
+  std::uint8_t initialised;  // 0 until EnsureConsole has run, then 1 for good
+  platform::Handle inputHandle;
+  platform::Handle outputHandle;
+  platform::Dword writeCount;  // what the last write reported; nothing reads it
+  // A standard stream that is a file or a pipe is no console: output to it goes
+  // through WriteFile. Decided once, by EnsureConsole.
+  bool outputIsConsole;
+  bool inputIsConsole;
+};
+
+inline constinit ConsoleRecord ConsoleState{};
+
+// Shared by PutChar, PutHexByte and PutBinarySized for the text of one call.
+inline constinit char ScratchBuffer[512]{};
+
+inline constexpr char HexDigits[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                       '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+
+// The count of the last console line read (GetLine) or file read (ReadBlock).
+inline constinit std::uint32_t ReadCount = 0;
+
+// The last clock reading of the clock routines (local time) or of SeedFromClock (UTC).
+inline constinit platform::SystemTime TimeBuffer{};
+
+// Fetches the standard handles and learns whether each is a console.
+void EnsureConsole();
+
+// The one write of an output routine: count bytes to standard output, after making
+// sure of the console. Every output routine ends in exactly one call of this.
+void PutBytes(const char* bytes, std::uint32_t count);
+
+// The hexadecimal digit of d, 0 to 15.
+inline char DigitChar(std::uint32_t d) {
+  return HexDigits[d];
+}
+
+// Writes the byte as two hexadecimal digits, the high one first.
+void PutHexByte(std::uint8_t byte);

@@ -1,0 +1,24 @@
+// Binary digits in groups of four.
+#include "library/internal.hpp"
+#include "library/library.hpp"
+
+void PutBinary(std::uint32_t value) {
+  PutBinarySized(value, 4);
+}
+
+void PutBinarySized(std::uint32_t value, std::uint32_t size) {
+  if (size != 1 && size != 2) {
+    size = 4;
+  }
+  const std::uint32_t bitCount = 8 * size;
+  char* place = ScratchBuffer;
+  for (std::uint32_t bit = bitCount; bit-- > 0;) {
+    *place++ = static_cast<char>('0' + ((value >> bit) & 1u));
+    if (bit % 4 == 0) {
+      *place++ = ' ';
+    }
+  }
+  // The blank after the last group becomes the terminator.
+  *--place = 0;
+  PutBytes(ScratchBuffer, static_cast<std::uint32_t>(place - ScratchBuffer));
+}

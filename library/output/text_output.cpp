@@ -1,0 +1,22 @@
+// Texts, single characters and line ends.
+#include "library/internal.hpp"
+#include "library/library.hpp"
+
+namespace {
+
+constexpr char LineEnd[] = "\r\n";
+
+}  // namespace
+
+void PutText(const char* text) {
+  PutBytes(text, TextLength(text));
+}
+
+void PutChar(std::uint8_t character) {
+  ScratchBuffer[0] = static_cast<char>(character);
+  PutBytes(ScratchBuffer, 1);
+}
+
+void PutNewLine() {
+  PutText(LineEnd);
+}

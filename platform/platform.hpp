@@ -1,0 +1,269 @@
+// The boundary between the library and the system under it.
+//
+// Every operation that the library needs from the outside world is declared here
+// under its Win32 name, with Win32's arguments, results and records, laid out as
+// Win32 lays them out. Exactly one layer defines them in a binary: windows/ forwards
+// each to KERNEL32 or USER32, posix/ gives them their Win32 meaning on Linux, and
+// simulated/ keeps an in-memory console for the tests.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+using Bool = std::int32_t;
+using Short = std::int16_t;
+using Word = std::uint16_t;
+using Dword = std::uint32_t;
+
+// A kernel object: a console, a file, a pipe. An enumeration rather than a pointer
+// so that the special values below are constants with their value at load.
+enum class Handle : std::uintptr_t {};
+
+inline constexpr Handle INVALID_HANDLE_VALUE = Handle(~std::uintptr_t{0});
+inline constexpr Handle NO_HANDLE = Handle(0);
+
+// ----- Records ---------------------------------------------------------------
+
+struct Coord {
+  Short X;
+  Short Y;
+};
+
+struct SmallRect {
+  Short Left;
+  Short Top;
+  Short Right;
+  Short Bottom;
+};
+
+struct ConsoleScreenBufferInfo {
+  Coord dwSize;
+  Coord dwCursorPosition;
+  Word wAttributes;
+  SmallRect srWindow;
+  Coord dwMaximumWindowSize;
+};
+
+struct SystemTime {
+  Word wYear;
+  Word wMonth;
+  Word wDayOfWeek;
+  Word wDay;
+  Word wHour;
+  Word wMinute;
+  Word wSecond;
+  Word wMilliseconds;
+};
+
+// 100-nanosecond intervals since 1601-01-01, in two halves, the low one first.
+struct FileTime {
+  Dword dwLowDateTime;
+  Dword dwHighDateTime;
+};
+
+struct KeyEventRecord {
+  Bool bKeyDown;
+  Word wRepeatCount;
+  Word wVirtualKeyCode;
+  Word wVirtualScanCode;
+  union {
+    char16_t UnicodeChar;
+    char AsciiChar;
+  } uChar;
+  Dword dwControlKeyState;
+};
+
+struct MouseEventRecord {
+  Coord dwMousePosition;
+  Dword dwButtonState;
+  Dword dwControlKeyState;
+  Dword dwEventFlags;
+};
+
+struct WindowBufferSizeRecord {
+  Coord dwSize;
+};
+
+struct MenuEventRecord {
+  std::uint32_t dwCommandId;
+};
+
+struct FocusEventRecord {
+  Bool bSetFocus;
+};
+
+struct InputRecord {
+  Word EventType;
+  union {
+    KeyEventRecord KeyEvent;
+    MouseEventRecord MouseEvent;
+    WindowBufferSizeRecord WindowBufferSizeEvent;
+    MenuEventRecord MenuEvent;
+    FocusEventRecord FocusEvent;
+  } Event;
+};
+
+// ----- Constants -------------------------------------------------------------
+
+inline constexpr Dword STD_INPUT_HANDLE = Dword(-10);
+inline constexpr Dword STD_OUTPUT_HANDLE = Dword(-11);
+inline constexpr Dword STD_ERROR_HANDLE = Dword(-12);
+
+// Console input modes.
+inline constexpr Dword ENABLE_PROCESSED_INPUT = 0x0001;
+inline constexpr Dword ENABLE_LINE_INPUT = 0x0002;
+inline constexpr Dword ENABLE_ECHO_INPUT = 0x0004;
+// Console output modes.
+inline constexpr Dword ENABLE_PROCESSED_OUTPUT = 0x0001;
+inline constexpr Dword ENABLE_WRAP_AT_EOL_OUTPUT = 0x0002;
+
+// Input event types.
+inline constexpr Word KEY_EVENT = 0x0001;
+inline constexpr Word MOUSE_EVENT = 0x0002;
+inline constexpr Word WINDOW_BUFFER_SIZE_EVENT = 0x0004;
+inline constexpr Word MENU_EVENT = 0x0008;
+inline constexpr Word FOCUS_EVENT = 0x0010;
+
+// Control-key state flags.
+inline constexpr Dword RIGHT_ALT_PRESSED = 0x0001;
+inline constexpr Dword LEFT_ALT_PRESSED = 0x0002;
+inline constexpr Dword RIGHT_CTRL_PRESSED = 0x0004;
+inline constexpr Dword LEFT_CTRL_PRESSED = 0x0008;
+inline constexpr Dword SHIFT_PRESSED = 0x0010;
+inline constexpr Dword NUMLOCK_ON = 0x0020;
+inline constexpr Dword SCROLLLOCK_ON = 0x0040;
+inline constexpr Dword CAPSLOCK_ON = 0x0080;
+inline constexpr Dword ENHANCED_KEY = 0x0100;
+
+// Virtual-key codes.
+inline constexpr Word VK_BACK = 0x08;
+inline constexpr Word VK_TAB = 0x09;
+inline constexpr Word VK_RETURN = 0x0D;
+inline constexpr Word VK_SHIFT = 0x10;
+inline constexpr Word VK_CONTROL = 0x11;
+inline constexpr Word VK_MENU = 0x12;
+inline constexpr Word VK_CAPITAL = 0x14;
+inline constexpr Word VK_ESCAPE = 0x1B;
+inline constexpr Word VK_SPACE = 0x20;
+inline constexpr Word VK_PRIOR = 0x21;
+inline constexpr Word VK_NEXT = 0x22;
+inline constexpr Word VK_END = 0x23;
+inline constexpr Word VK_HOME = 0x24;
+inline constexpr Word VK_LEFT = 0x25;
+inline constexpr Word VK_UP = 0x26;
+inline constexpr Word VK_RIGHT = 0x27;
+inline constexpr Word VK_DOWN = 0x28;
+inline constexpr Word VK_INSERT = 0x2D;
+inline constexpr Word VK_DELETE = 0x2E;
+inline constexpr Word VK_ADD = 0x6B;
+inline constexpr Word VK_SUBTRACT = 0x6D;
+inline constexpr Word VK_F1 = 0x70;
+inline constexpr Word VK_F10 = 0x79;
+inline constexpr Word VK_F11 = 0x7A;
+inline constexpr Word VK_F12 = 0x7B;
+inline constexpr Word VK_NUMLOCK = 0x90;
+inline constexpr Word VK_SCROLL = 0x91;
+inline constexpr Word VK_OEM_PLUS = 0xBB;
+inline constexpr Word VK_OEM_MINUS = 0xBD;
+
+// File access.
+inline constexpr Dword GENERIC_READ = 0x80000000;
+inline constexpr Dword GENERIC_WRITE = 0x40000000;
+inline constexpr Dword CREATE_ALWAYS = 2;
+inline constexpr Dword OPEN_EXISTING = 3;
+inline constexpr Dword FILE_ATTRIBUTE_NORMAL = 0x80;
+
+// System message texts.
+inline constexpr Dword FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x0100;
+inline constexpr Dword FORMAT_MESSAGE_IGNORE_INSERTS = 0x0200;
+inline constexpr Dword FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
+
+// Message boxes.
+inline constexpr std::uint32_t MB_OK = 0x00;
+inline constexpr std::uint32_t MB_YESNO = 0x04;
+inline constexpr std::uint32_t MB_ICONQUESTION = 0x20;
+inline constexpr std::int32_t IDOK = 1;
+inline constexpr std::int32_t IDYES = 6;
+inline constexpr std::int32_t IDNO = 7;
+
+// Error codes, as the system reports them.
+inline constexpr Dword ERROR_SUCCESS = 0;
+inline constexpr Dword ERROR_FILE_NOT_FOUND = 2;
+inline constexpr Dword ERROR_PATH_NOT_FOUND = 3;
+inline constexpr Dword ERROR_TOO_MANY_OPEN_FILES = 4;
+inline constexpr Dword ERROR_ACCESS_DENIED = 5;
+inline constexpr Dword ERROR_INVALID_HANDLE = 6;
+inline constexpr Dword ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr Dword ERROR_WRITE_FAULT = 29;
+inline constexpr Dword ERROR_READ_FAULT = 30;
+inline constexpr Dword ERROR_SHARING_VIOLATION = 32;
+inline constexpr Dword ERROR_HANDLE_EOF = 38;
+inline constexpr Dword ERROR_NOT_SUPPORTED = 50;
+inline constexpr Dword ERROR_FILE_EXISTS = 80;
+inline constexpr Dword ERROR_INVALID_PARAMETER = 87;
+inline constexpr Dword ERROR_BROKEN_PIPE = 109;
+inline constexpr Dword ERROR_DISK_FULL = 112;
+inline constexpr Dword ERROR_INVALID_NAME = 123;
+inline constexpr Dword ERROR_DIR_NOT_EMPTY = 145;
+inline constexpr Dword ERROR_ALREADY_EXISTS = 183;
+inline constexpr Dword ERROR_FILENAME_EXCED_RANGE = 206;
+inline constexpr Dword ERROR_NO_DATA = 232;
+inline constexpr Dword ERROR_MR_MID_NOT_FOUND = 317;
+inline constexpr Dword ERROR_INVALID_WINDOW_HANDLE = 1400;
+
+// ----- Operations ------------------------------------------------------------
+
+// Standard handles and console modes.
+Handle GetStdHandle(Dword which);
+Bool GetConsoleMode(Handle console, Dword* mode);
+Bool SetConsoleMode(Handle console, Dword mode);
+
+// Console output and input.
+Bool WriteConsoleA(Handle output, const void* buffer, Dword count, Dword* written, void* reserved);
+Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void* control);
+Bool PeekConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* read);
+Bool ReadConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* read);
+Bool FlushConsoleInputBuffer(Handle input);
+
+// The screen buffer.
+Bool GetConsoleScreenBufferInfo(Handle output, ConsoleScreenBufferInfo* info);
+Bool SetConsoleCursorPosition(Handle output, Coord position);
+Bool SetConsoleTextAttribute(Handle output, Word attribute);
+Bool WriteConsoleOutputCharacterA(Handle output, const char* characters, Dword length, Coord at,
+                                  Dword* written);
+Bool WriteConsoleOutputAttribute(Handle output, const Word* attributes, Dword length, Coord at,
+                                 Dword* written);
+
+// Files and other byte streams.
+Handle CreateFileA(const char* name, Dword access, Dword shareMode, void* security,
+                   Dword disposition, Dword flags, Handle templateFile);
+Bool ReadFile(Handle file, void* buffer, Dword count, Dword* read, void* overlapped);
+Bool WriteFile(Handle file, const void* buffer, Dword count, Dword* written, void* overlapped);
+Bool CloseHandle(Handle object);
+
+// Errors. With FORMAT_MESSAGE_ALLOCATE_BUFFER the buffer argument is the place
+// where the location of the text is stored, and LocalFree releases that text.
+Dword GetLastError();
+Dword FormatMessageA(Dword flags, const void* source, Dword messageId, Dword languageId,
+                     char* buffer, Dword size, void* arguments);
+void* LocalFree(void* memory);
+
+// Time.
+void GetSystemTime(SystemTime* time);
+void GetLocalTime(SystemTime* time);
+Bool SystemTimeToFileTime(const SystemTime* time, FileTime* fileTime);
+void Sleep(Dword milliseconds);
+
+// The process.
+char* GetCommandLineA();
+[[noreturn]] void ExitProcess(std::uint32_t exitCode);
+
+// Windows.
+std::int32_t MessageBoxA(Handle owner, const char* text, const char* caption, std::uint32_t type);
+
+}  // namespace platform
+
+// The program's entry routine, defined by the program: the image's entry point on
+// Windows, called by the start-up of the posix layer on Linux. It never returns.
+extern "C" [[noreturn]] void EntryRoutine();

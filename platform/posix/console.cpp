@@ -1,0 +1,53 @@
+// Standard handles, console modes and console output. A terminal is the console here;
+// a file or a pipe is not, just as on Windows.
+#include "platform/posix/descriptor_io.hpp"
+#include "platform/posix/handles.hpp"
+#include "platform/posix/last_error.hpp"
+
+namespace platform {
+
+using posix::HandleRecord;
+
+namespace {
+
+// The record of a console handle, or nullptr with the last error set.
+HandleRecord* ConsoleRecordOf(Handle console) {
+  HandleRecord* record = posix::RecordOf(console);
+  if (record == nullptr || !posix::IsTerminal(*record)) {
+    posix::SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return record;
+}
+
+}  // namespace
+
+Handle GetStdHandle(Dword which) {
+  const Dword descriptor = STD_INPUT_HANDLE - which;  // -10, -11, -12 give 0, 1, 2
+  if (descriptor >= posix::StandardRecordCount) {
+    posix::SetLastError(ERROR_INVALID_HANDLE);
+    return INVALID_HANDLE_VALUE;
+  }
+  HandleRecord& record = posix::StandardRecord(static_cast<int>(descriptor));
+  return record.descriptor < 0 ? NO_HANDLE : posix::HandleOf(record);
+}
+
+Bool GetConsoleMode(Handle console, Dword* mode) {
+  const HandleRecord* record = ConsoleRecordOf(console);
+  if (record == nullptr) {
+    return 0;
+  }
+  *mode = record->consoleMode;
+  return 1;
+}
+
+Bool WriteConsoleA(Handle output, const void* buffer, Dword count, Dword* written, void*) {
+  const HandleRecord* record = ConsoleRecordOf(output);
+  if (record == nullptr) {
+    *written = 0;
+    return 0;
+  }
+  return posix::WriteAll(record->descriptor, buffer, count, written);
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#include "platform/posix/descriptor_io.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/last_error.hpp"
+
+namespace platform::posix {
+
+bool WriteAll(int descriptor, const void* bytes, Dword count, Dword* written) {
+  const auto* next = static_cast<const unsigned char*>(bytes);
+  Dword done = 0;
+  while (done < count) {
+    const ssize_t result = ::write(descriptor, next + done, count - done);
+    if (result < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      SetLastErrorFromErrno();
+      break;
+    }
+    done += static_cast<Dword>(result);
+  }
+  if (written != nullptr) {
+    *written = done;
+  }
+  return done == count;
+}
+
+}  // namespace platform::posix

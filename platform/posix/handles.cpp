@@ -1,0 +1,43 @@
+#include "platform/posix/handles.hpp"
+
+#include <unistd.h>
+
+namespace platform::posix {
+namespace {
+
+constinit HandleRecord Records[RecordCount] = {
+    {0, Medium::NotYetKnown, ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT},
+    {1, Medium::NotYetKnown, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT},
+    {2, Medium::NotYetKnown, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT},
+};
+
+// Handle values are small multiples of four, as on Windows; 0 and ~0 name nothing.
+constexpr std::uintptr_t HandleStep = 4;
+
+}  // namespace
+
+HandleRecord* RecordOf(Handle handle) {
+  const auto value = static_cast<std::uintptr_t>(handle);
+  if (value % HandleStep != 0 || value == 0 || value / HandleStep > RecordCount) {
+    return nullptr;
+  }
+  HandleRecord& record = Records[value / HandleStep - 1];
+  return record.descriptor < 0 ? nullptr : &record;
+}
+
+Handle HandleOf(const HandleRecord& record) {
+  return Handle((static_cast<std::uintptr_t>(&record - Records) + 1) * HandleStep);
+}
+
+HandleRecord& StandardRecord(int descriptor) {
+  return Records[descriptor];
+}
+
+bool IsTerminal(HandleRecord& record) {
+  if (record.medium == Medium::NotYetKnown) {
+    record.medium = ::isatty(record.descriptor) == 1 ? Medium::Terminal : Medium::Stream;
+  }
+  return record.medium == Medium::Terminal;
+}
+
+}  // namespace platform::posix

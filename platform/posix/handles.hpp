@@ -1,0 +1,29 @@
+// Handles on Linux: each handle names a record of one static table. The first three
+// records are the standard streams; the rest are free until a file is opened.
+#pragma once
+
+#include "platform/platform.hpp"
+
+namespace platform::posix {
+
+// Whether the descriptor is a terminal is asked once, when it is first needed.
+enum class Medium : std::uint8_t { NotYetKnown, Terminal, Stream };
+
+struct HandleRecord {
+  int descriptor;  // -1: the record is free, or its standard stream was closed at start
+  Medium medium;
+  Dword consoleMode;  // the console mode of a terminal, as the library sets and reads it
+};
+
+inline constexpr std::uint32_t StandardRecordCount = 3;
+inline constexpr std::uint32_t RecordCount = 64;
+
+// The record that a handle names, or nullptr when it names none.
+HandleRecord* RecordOf(Handle handle);
+Handle HandleOf(const HandleRecord& record);
+HandleRecord& StandardRecord(int descriptor);
+
+// True when the record is a terminal: the posix layer's console.
+bool IsTerminal(HandleRecord& record);
+
+}  // namespace platform::posix

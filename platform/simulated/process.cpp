@@ -1,0 +1,28 @@
+#include "platform/simulated/process.hpp"
+
+namespace simulated {
+
+ProcessState& Process() {
+  static ProcessState process;
+  return process;
+}
+
+void Reset() {
+  Process() = ProcessState{};
+  ForgetCalls();
+}
+
+void WriteToScreen(const std::string& bytes) {
+  Process().consoleOutput += bytes;
+}
+
+void SetLastError(platform::Dword code) {
+  Process().lastError = code;
+}
+
+}  // namespace simulated
+
+platform::Dword platform::GetLastError() {
+  simulated::Record({simulated::Operation::GetLastError, NO_HANDLE, {}, {}});
+  return simulated::Process().lastError;
+}

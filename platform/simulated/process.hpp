@@ -1,0 +1,31 @@
+// The state of the simulated process, shared by the files of the simulated layer.
+#pragma once
+
+#include <string>
+
+#include "platform/simulated/simulated.hpp"
+
+namespace simulated {
+
+struct ProcessState {
+  Stream standardInput = Stream::Console;
+  Stream standardOutput = Stream::Console;
+  platform::Dword inputMode = 0x1F7;  // a fresh console's: line input, echo, processing and more
+  platform::Dword outputMode =
+      platform::ENABLE_PROCESSED_OUTPUT | platform::ENABLE_WRAP_AT_EOL_OUTPUT;
+  std::string consoleOutput;
+  std::string fileOutput;
+  platform::Dword lastError = platform::ERROR_SUCCESS;
+};
+
+ProcessState& Process();
+
+// True when the handle is a console handle of the simulated process.
+bool IsConsole(platform::Handle handle);
+// The console mode of a console handle, or nullptr.
+platform::Dword* ConsoleModeOf(platform::Handle handle);
+
+// Bytes that reach the console.
+void WriteToScreen(const std::string& bytes);
+
+}  // namespace simulated

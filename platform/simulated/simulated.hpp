@@ -1,0 +1,90 @@
+// The simulated platform: an in-memory console for the tests, and the record of every
+// platform call that the library makes, in order, with its arguments.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace simulated {
+
+enum class Operation : std::uint8_t {
+  GetStdHandle,
+  GetConsoleMode,
+  SetConsoleMode,
+  WriteConsoleA,
+  ReadConsoleA,
+  PeekConsoleInputA,
+  ReadConsoleInputA,
+  FlushConsoleInputBuffer,
+  GetConsoleScreenBufferInfo,
+  SetConsoleCursorPosition,
+  SetConsoleTextAttribute,
+  WriteConsoleOutputCharacterA,
+  WriteConsoleOutputAttribute,
+  CreateFileA,
+  ReadFile,
+  WriteFile,
+  CloseHandle,
+  GetLastError,
+  FormatMessageA,
+  LocalFree,
+  GetSystemTime,
+  GetLocalTime,
+  SystemTimeToFileTime,
+  Sleep,
+  GetCommandLineA,
+  ExitProcess,
+  MessageBoxA,
+};
+
+const char* NameOf(Operation operation);
+
+// One platform call. Which numbers and bytes an operation records is stated where the
+// operation is simulated; Describe shows them all.
+struct Call {
+  Operation operation;
+  platform::Handle handle;            // NO_HANDLE for operations that take none
+  std::vector<std::int64_t> numbers;  // numeric arguments, in the order the operation takes them
+  std::string bytes;                  // bytes or text handed to the platform
+};
+
+std::string Describe(const Call& call);  // as in WriteConsoleA(output, 3, "-42")
+
+// Every call since the last Reset or ForgetCalls, in the order made.
+const std::vector<Call>& Calls();
+std::vector<Operation> OperationsCalled();
+std::vector<Call> CallsOf(Operation operation);
+void ForgetCalls();
+
+// Appends a call to the record; the simulated operations use it.
+void Record(Call call);
+
+// The standard handles of the simulated process.
+inline constexpr platform::Handle InputHandle = platform::Handle(0x10);
+inline constexpr platform::Handle OutputHandle = platform::Handle(0x14);
+inline constexpr platform::Handle ErrorHandle = platform::Handle(0x18);
+
+// What a standard handle leads to: the console, or a file that it was redirected to.
+enum class Stream : std::uint8_t { Console, File };
+
+// A fresh simulated process: standard handles on the console, nothing written,
+// nothing pending, no calls recorded. The library's own state is not touched: it
+// keeps what its first calls set up.
+void Reset();
+
+void SetStandardOutput(Stream stream);
+void SetStandardInput(Stream stream);
+Stream StandardOutput();
+Stream StandardInput();
+
+// Every byte written to the console with WriteConsoleA or WriteFile, in order.
+const std::string& ConsoleOutput();
+// Every byte written to the file that standard output was redirected to.
+const std::string& FileOutput();
+
+void SetLastError(platform::Dword code);
+
+}  // namespace simulated

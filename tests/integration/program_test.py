@@ -1,0 +1,152 @@
+"""The program on its real platform: the bytes it writes, its exit code, its image."""
+
+import os
+import pty
+import re
+import shutil
+import subprocess
+import tempfile
+import termios
+import unittest
+
+PROGRAM = os.environ["PROGRAM"]
+WINE_RUN = os.environ.get("WINE_RUN")
+ON_WINDOWS = WINE_RUN is not None
+EXPECTED = b"-42\r\n"
+
+
+def command(*arguments):
+    return ([WINE_RUN] if ON_WINDOWS else []) + [PROGRAM, *arguments]
+
+
+def run_to_pipe(*arguments):
+    return subprocess.run(command(*arguments), stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+
+
+class RedirectedOutput(unittest.TestCase):
+    def test_pipe_receives_exactly_the_five_bytes(self):
+        result = run_to_pipe()
+        self.assertEqual(result.stdout, EXPECTED)
+        self.assertEqual(result.returncode, 0)
+
+    def test_arguments_change_nothing(self):
+        for arguments in (["one", "two"], ["with blank", "\t", ""], ["-x"] * 50):
+            with self.subTest(arguments=arguments):
+                result = run_to_pipe(*arguments)
+                self.assertEqual(result.stdout, EXPECTED)
+                self.assertEqual(result.returncode, 0)
+
+    def test_file_receives_exactly_the_five_bytes(self):
+        with tempfile.TemporaryFile() as out:
+            result = subprocess.run(command(), stdin=subprocess.DEVNULL, stdout=out, timeout=120)
+            out.seek(0)
+            self.assertEqual(out.read(), EXPECTED)
+        self.assertEqual(result.returncode, 0)
+
+    def test_closed_or_full_output_keeps_exit_code_zero(self):
+        if ON_WINDOWS:
+            self.skipTest("Wine gives a closed stream its own console")
+        closed = subprocess.run(command(), stdin=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                timeout=60, pass_fds=(), close_fds=True,
+                                preexec_fn=lambda: os.close(1))
+        self.assertEqual(closed.returncode, 0)
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run(command(), stdin=subprocess.DEVNULL, stdout=full, timeout=60)
+        self.assertEqual(result.returncode, 0)
+
+    def test_broken_pipe_keeps_exit_code_zero(self):
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            result = subprocess.run(command(), stdin=subprocess.DEVNULL, stdout=writer,
+                                    stderr=subprocess.PIPE, timeout=120)
+        finally:
+            os.close(writer)
+        self.assertEqual(result.returncode, 0)
+
+
+@unittest.skipIf(ON_WINDOWS, "a pseudo-terminal gives a Linux program its console")
+class Terminal(unittest.TestCase):
+    def test_terminal_receives_exactly_the_five_bytes(self):
+        controller, terminal = pty.openpty()
+        # No output processing on the terminal: what arrives is what was written.
+        attributes = termios.tcgetattr(terminal)
+        attributes[1] &= ~termios.OPOST
+        termios.tcsetattr(terminal, termios.TCSANOW, attributes)
+        process = subprocess.Popen(command(), stdin=terminal, stdout=terminal, stderr=terminal)
+        os.close(terminal)
+        received = b""
+        while True:
+            try:
+                chunk = os.read(controller, 1024)
+            except OSError:  # the terminal's last user has gone
+                break
+            if not chunk:
+                break
+            received += chunk
+        os.close(controller)
+        self.assertEqual(process.wait(timeout=60), 0)
+        self.assertEqual(received, EXPECTED)
+
+    def test_two_writes_and_nothing_else_written(self):
+        if shutil.which("strace") is None:
+            self.skipTest("strace is not installed")
+        for arguments in ([], ["one", "two"]):
+            with self.subTest(arguments=arguments):
+                with tempfile.NamedTemporaryFile() as log:
+                    result = subprocess.run(
+                        ["strace", "-f", "-qq", "-e", "trace=write,writev,pwrite64,sendto,sendmsg",
+                         "-o", log.name, *command(*arguments)],
+                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=60)
+                    calls = [line for line in open(log.name).read().splitlines()
+                             if not line.startswith("+++")]
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout, EXPECTED)
+                self.assertEqual(len(calls), 2, calls)
+                self.assertRegex(calls[0], r'write\(1, "-42", 3\)\s+= 3')
+                self.assertRegex(calls[1], r'write\(1, "\\r\\n", 2\)\s+= 2')
+
+
+@unittest.skipUnless(ON_WINDOWS, "the image checks are for the Windows program")
+class WindowsImage(unittest.TestCase):
+    def headers(self):
+        return subprocess.run([os.environ["OBJDUMP"], "-p", PROGRAM], check=True,
+                              capture_output=True, text=True).stdout
+
+    def test_console_subsystem(self):
+        self.assertRegex(self.headers(), r"Subsystem\s+00000003\s+\(Windows CUI\)")
+
+    def test_entry_point_is_the_entry_routine(self):
+        headers = self.headers()
+        entry = int(re.search(r"AddressOfEntryPoint\s+([0-9a-fA-F]+)", headers).group(1), 16)
+        base = int(re.search(r"ImageBase\s+([0-9a-fA-F]+)", headers).group(1), 16)
+        symbols = subprocess.run([os.environ["NM"], PROGRAM], check=True, capture_output=True,
+                                 text=True).stdout
+        routine = re.search(r"^([0-9a-fA-F]+) T _EntryRoutine$", symbols, re.MULTILINE)
+        self.assertIsNotNone(routine, "no _EntryRoutine among the symbols")
+        self.assertEqual(base + entry, int(routine.group(1), 16))
+
+    def test_imports_kernel32_alone(self):
+        self.assertEqual(re.findall(r"DLL Name: (\S+)", self.headers()), ["KERNEL32.dll"])
+
+    def test_manifest_asks_to_run_as_invoker(self):
+        image = open(PROGRAM, "rb").read()
+        self.assertIn(b'requestedExecutionLevel level="asInvoker" uiAccess="false"', image)
+        resources = subprocess.run([os.environ["OBJDUMP"], "-h", PROGRAM], check=True,
+                                   capture_output=True, text=True).stdout
+        self.assertIn(".rsrc", resources)
+
+    def test_stored_value_is_in_the_image(self):
+        self.assertIn(b"\xd6\xff\xff\xff", open(PROGRAM, "rb").read())
+
+    def test_stripped_image_is_under_8_kib(self):
+        with tempfile.TemporaryDirectory() as folder:
+            stripped = os.path.join(folder, "shown-value.exe")
+            subprocess.run([os.environ["STRIP"], "-o", stripped, PROGRAM], check=True)
+            size = os.path.getsize(stripped)
+        self.assertLess(size, 8 * 1024)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,53 @@
+// What the unit tests share: a fixture that gives each test a fresh simulated
+// console, and the checks of what reached it.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "library/library.hpp"
+#include "platform/simulated/simulated.hpp"
+
+// Each test starts with the library's console set up and nothing recorded yet.
+class ConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    PutText("");
+    simulated::Reset();
+  }
+};
+
+// Every call since the test began, as text: WriteConsoleA(output, 3, "-42").
+inline std::vector<std::string> DescribedCalls() {
+  std::vector<std::string> described;
+  for (const simulated::Call& call : simulated::Calls()) {
+    described.push_back(simulated::Describe(call));
+  }
+  return described;
+}
+
+// The call that writes text to the simulated console's output handle.
+inline std::string ConsoleWriteOf(const std::string& text) {
+  return simulated::Describe({simulated::Operation::WriteConsoleA,
+                              simulated::OutputHandle,
+                              {static_cast<std::int64_t>(text.size())},
+                              text});
+}
+
+// Runs check in a process of its own, started afresh, for what depends on the
+// library's first call in a process. The test fails when an expectation of check fails.
+template <typename Check>
+void InFreshProcess(Check check) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        simulated::Reset();
+        check();
+        std::exit(testing::Test::HasFailure() ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+}

@@ -1,0 +1,76 @@
+// The console is set up by whichever console routine a process calls first, and by
+// no later call; and where standard output goes is decided then.
+#include "library/internal.hpp"
+#include "tests/unit/console_test.hpp"
+
+namespace {
+
+using simulated::Operation;
+using testing::ElementsAre;
+
+struct FirstCall {
+  const char* name;
+  void (*call)();
+};
+
+class FirstCallTest : public testing::TestWithParam<FirstCall> {};
+
+TEST_P(FirstCallTest, FetchesBothHandlesOnceBeforeTheFirstWrite) {
+  InFreshProcess([this] {
+    GetParam().call();
+    GetParam().call();
+    EXPECT_THAT(
+        simulated::OperationsCalled(),
+        ElementsAre(Operation::GetStdHandle, Operation::GetStdHandle, Operation::GetConsoleMode,
+                    Operation::GetConsoleMode, Operation::WriteConsoleA, Operation::WriteConsoleA));
+    EXPECT_THAT(DescribedCalls(),
+                testing::IsSupersetOf({"GetStdHandle(-10)", "GetStdHandle(-11)",
+                                       "GetConsoleMode(output)", "GetConsoleMode(input)"}));
+    EXPECT_EQ(ConsoleState.inputHandle, simulated::InputHandle);
+    EXPECT_EQ(ConsoleState.outputHandle, simulated::OutputHandle);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, FirstCallTest,
+                         testing::Values(FirstCall{"PutText", [] { PutText("x"); }},
+                                         FirstCall{"PutChar", [] { PutChar('x'); }},
+                                         FirstCall{"PutNewLine", [] { PutNewLine(); }},
+                                         FirstCall{"PutUnsigned", [] { PutUnsigned(1); }},
+                                         FirstCall{"PutSigned", [] { PutSigned(-1); }},
+                                         FirstCall{"PutHex", [] { PutHex(1); }},
+                                         FirstCall{"PutHexSized", [] { PutHexSized(1, 1); }},
+                                         FirstCall{"PutHexByte", [] { PutHexByte(1); }},
+                                         FirstCall{"PutBinary", [] { PutBinary(1); }},
+                                         FirstCall{"PutBinarySized", [] { PutBinarySized(1, 2); }}),
+                         [](const testing::TestParamInfo<FirstCall>& info) {
+                           return info.param.name;
+                         });
+
+TEST(RedirectedOutput, GoesThroughWriteFileOneWritePerCall) {
+  InFreshProcess([] {
+    simulated::SetStandardOutput(simulated::Stream::File);
+    PutSigned(-42);
+    PutNewLine();
+    PutHex(0xC0FFEE);
+    EXPECT_EQ(simulated::FileOutput(), "-42\r\n00C0FFEE");
+    EXPECT_EQ(simulated::ConsoleOutput(), "");
+    EXPECT_TRUE(simulated::CallsOf(Operation::WriteConsoleA).empty());
+    EXPECT_THAT(DescribedCalls(), testing::IsSupersetOf({"WriteFile(output, 3, \"-42\")",
+                                                         "WriteFile(output, 2, \"\\x0D\\x0A\")",
+                                                         "WriteFile(output, 8, \"00C0FFEE\")"}));
+    EXPECT_EQ(simulated::CallsOf(Operation::WriteFile).size(), 3u);
+  });
+}
+
+// Redirected input does not change where output goes.
+TEST(RedirectedInput, LeavesOutputOnTheConsole) {
+  InFreshProcess([] {
+    simulated::SetStandardInput(simulated::Stream::File);
+    PutText("still here");
+    EXPECT_EQ(simulated::ConsoleOutput(), "still here");
+    EXPECT_FALSE(ConsoleState.inputIsConsole);
+    EXPECT_TRUE(ConsoleState.outputIsConsole);
+  });
+}
+
+}  // namespace
