@@ -9,6 +9,8 @@ import tempfile
 import termios
 import unittest
 
+from console_session import ConsoleSession
+
 PROGRAM = os.environ["PROGRAM"]
 WINE_RUN = os.environ.get("WINE_RUN")
 ON_WINDOWS = WINE_RUN is not None
@@ -99,13 +101,22 @@ class Terminal(unittest.TestCase):
                         ["strace", "-f", "-qq", "-e", "trace=write,writev,pwrite64,sendto,sendmsg",
                          "-o", log.name, *command(*arguments)],
                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=60)
-                    calls = [line for line in open(log.name).read().splitlines()
+                    calls = [line for line in log.read().decode().splitlines()
                              if not line.startswith("+++")]
                 self.assertEqual(result.returncode, 0)
                 self.assertEqual(result.stdout, EXPECTED)
                 self.assertEqual(len(calls), 2, calls)
                 self.assertRegex(calls[0], r'write\(1, "-42", 3\)\s+= 3')
                 self.assertRegex(calls[1], r'write\(1, "\\r\\n", 2\)\s+= 2')
+
+
+class RealConsole(unittest.TestCase):
+    def test_value_appears_on_the_screen(self):
+        with ConsoleSession(command()) as console:
+            self.assertEqual(console.wait_for_exit(), 0)
+            screen = console.screen()
+        self.assertEqual(screen[0], "-42")
+        self.assertEqual(screen[1:], [""] * (len(screen) - 1))
 
 
 @unittest.skipUnless(ON_WINDOWS, "the image checks are for the Windows program")
@@ -131,14 +142,16 @@ class WindowsImage(unittest.TestCase):
         self.assertEqual(re.findall(r"DLL Name: (\S+)", self.headers()), ["KERNEL32.dll"])
 
     def test_manifest_asks_to_run_as_invoker(self):
-        image = open(PROGRAM, "rb").read()
+        with open(PROGRAM, "rb") as image_file:
+            image = image_file.read()
         self.assertIn(b'requestedExecutionLevel level="asInvoker" uiAccess="false"', image)
         resources = subprocess.run([os.environ["OBJDUMP"], "-h", PROGRAM], check=True,
                                    capture_output=True, text=True).stdout
         self.assertIn(".rsrc", resources)
 
     def test_stored_value_is_in_the_image(self):
-        self.assertIn(b"\xd6\xff\xff\xff", open(PROGRAM, "rb").read())
+        with open(PROGRAM, "rb") as image:
+            self.assertIn(b"\xd6\xff\xff\xff", image.read())
 
     def test_stripped_image_is_under_8_kib(self):
         with tempfile.TemporaryDirectory() as folder:
