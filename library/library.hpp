@@ -42,3 +42,102 @@ void PutBinary(std::uint32_t value);
 // Writes the low 8 (size 1), 16 (size 2) or, for any other size, 32 bits as binary
 // digits in groups of four separated by one blank.
 void PutBinarySized(std::uint32_t value, std::uint32_t size);
+
+// ----- Console input -----------------------------------------------------------
+
+// Reads one line into buffer: size is the most characters the console read may
+// deliver, line end included. Returns the length of the text left in buffer, which
+// is then terminated; a line too long for size keeps its first size - 1 characters
+// and the rest of it is dropped. A read that delivers nothing returns 0 and leaves
+// the buffer as it was.
+std::uint32_t GetLine(char* buffer, std::uint32_t size);
+// Read a line and convert it: decimal as ParseUnsigned and ParseSigned give it,
+// hexadecimal digits (either case, after leading blanks) for GetHex.
+Result<std::uint32_t> GetUnsigned();
+Result<std::int32_t> GetSigned();
+Result<std::uint32_t> GetHex();
+
+// ----- Number parsing ----------------------------------------------------------
+
+// True for '0' to '9'.
+bool IsDecimalDigit(std::uint8_t character);
+// Convert the digit run after leading blanks (length bounds only the blanks' search;
+// the digits run to the first non-digit). ParseSigned takes one sign and writes
+// " <invalid integer>" or " <32-bit integer overflow>" with CR LF on bad input.
+Result<std::uint32_t> ParseUnsigned(const char* text, std::uint32_t length);
+Result<std::int32_t> ParseSigned(const char* text, std::uint32_t length);
+
+// ----- Keyboard events ---------------------------------------------------------
+
+struct KeyPress {
+  std::uint8_t character;         // in the console's code page, 0 for none
+  std::uint8_t scanCode;          // the low 8 bits
+  std::uint16_t virtualKeyCode;   // the platform's VK_ code
+  std::uint32_t controlKeyState;  // the platform's control-key flags
+};
+
+struct KeyPoll {
+  bool available;
+  KeyPress key;  // meaningful only when available
+};
+
+struct KeyChar {
+  std::uint8_t character;
+  std::uint8_t scanCode;
+};
+
+// Takes at most one key press without waiting, then drops all other pending input.
+KeyPoll PollKey();
+// Waits for a key press: its character and scan code.
+KeyChar GetKeyChar();
+// Writes "Press any key to continue..." and waits for a key press.
+void PauseForKey();
+// Drops all pending console input.
+void DiscardKeys();
+
+// ----- Screen and colours --------------------------------------------------------
+
+struct BufferSize {
+  std::int16_t columns;
+  std::int16_t rows;
+};
+
+// Blanks the whole screen buffer in the current colours; the cursor goes to row 0,
+// column 0.
+void ClearScreen();
+void MoveCursor(std::uint8_t row, std::uint8_t column);
+// The size of the screen buffer, not of the window.
+BufferSize GetBufferSize();
+// The attribute word of later output: foreground in bits 0-3, background in 4-7.
+void SetColors(std::uint16_t attribute);
+std::uint16_t GetColors();
+
+// ----- Text utilities ----------------------------------------------------------
+
+enum class Order : std::int8_t { Less = -1, Equal = 0, Greater = 1 };
+
+// Orders two texts by their bytes as unsigned values; a proper prefix comes first.
+Order TextCompare(const char* first, const char* second);
+// Copies source with its terminator into target, which has room for it.
+void TextCopy(const char* source, char* target);
+// Cuts every trailing occurrence of character off the text.
+void TextTrimTrailing(char* text, std::uint8_t character);
+// Turns 'a' to 'z' into 'A' to 'Z'; every other byte stays.
+void TextToUpper(char* text);
+
+// ----- Random numbers ----------------------------------------------------------
+
+// The next value of the sequence; the same sequence in every run until seeded.
+std::uint32_t NextRandom();
+// One draw, reduced to 0 to n - 1 (0 for n = 0).
+std::uint32_t RandomBelow(std::uint32_t n);
+// Restarts the sequence from the clock's milliseconds.
+void SeedFromClock();
+
+// ----- Clock and delays --------------------------------------------------------
+
+void SleepMilliseconds(std::uint32_t milliseconds);
+// Local time of day in milliseconds since midnight, 0 to 86399999.
+std::uint32_t MillisecondsOfDay();
+// The local date and time in 100-nanosecond intervals since 1601-01-01.
+void LocalTimeStamp(std::uint64_t& destination);

@@ -1,11 +1,132 @@
-// Files and the other byte streams behind a handle. Standard output redirected to a
-// file lands in FileOutput; WriteFile on the console writes to the console.
+// Files and the other byte streams behind a handle: named files in memory, and the
+// files that standard input and output can be redirected to. Share mode 0 holds: a
+// file open under one handle cannot be opened under another.
+#include <algorithm>
+#include <map>
+
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
+
+namespace simulated {
+namespace {
+
+struct OpenFile {
+  std::string name;
+  platform::Dword access;
+  std::size_t position;
+};
+
+struct FileSystem {
+  std::map<std::string, std::string> files;
+  std::map<std::uintptr_t, OpenFile> open;  // by handle value
+  std::uintptr_t nextHandle = 0x1000;
+};
+
+FileSystem& Files() {
+  static FileSystem files;
+  return files;
+}
+
+OpenFile* OpenFileOf(platform::Handle handle) {
+  auto found = Files().open.find(static_cast<std::uintptr_t>(handle));
+  return found == Files().open.end() ? nullptr : &found->second;
+}
+
+bool IsOpen(const std::string& name) {
+  for (const auto& [handle, file] : Files().open) {
+    if (file.name == name) {
+      return true;
+    }
+  }
+  return false;
+}
+
+platform::Bool Fail(platform::Dword code) {
+  SetLastError(code);
+  return 0;
+}
+
+}  // namespace
+
+void ResetFiles() {
+  Files() = FileSystem{};
+}
+
+void SetFileContents(const std::string& name, const std::string& bytes) {
+  Files().files[name] = bytes;
+}
+
+bool FileExists(const std::string& name) {
+  return Files().files.count(name) != 0;
+}
+
+std::string FileContents(const std::string& name) {
+  auto found = Files().files.find(name);
+  return found == Files().files.end() ? std::string() : found->second;
+}
+
+void SetStandardInputBytes(const std::string& bytes) {
+  Process().standardInput = Stream::File;
+  Process().inputFile = bytes;
+  Process().inputFilePosition = 0;
+}
+
+}  // namespace simulated
 
 namespace platform {
 
 using simulated::Operation;
+
+Handle CreateFileA(const char* name, Dword access, Dword shareMode, void*, Dword disposition,
+                   Dword flags, Handle) {
+  simulated::Record(
+      {Operation::CreateFileA, NO_HANDLE, {access, shareMode, disposition, flags}, name});
+  simulated::FileSystem& files = simulated::Files();
+  if (simulated::IsOpen(name)) {
+    simulated::Fail(ERROR_SHARING_VIOLATION);
+    return INVALID_HANDLE_VALUE;
+  }
+  const bool exists = files.files.count(name) != 0;
+  if (disposition == OPEN_EXISTING && !exists) {
+    simulated::Fail(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (disposition == CREATE_ALWAYS) {
+    files.files[name].clear();
+  }
+  simulated::SetLastError(disposition == CREATE_ALWAYS && exists ? ERROR_ALREADY_EXISTS
+                                                                 : ERROR_SUCCESS);
+  const std::uintptr_t handle = files.nextHandle;
+  files.nextHandle += 4;
+  files.open[handle] = {name, access, 0};
+  return Handle(handle);
+}
+
+Bool ReadFile(Handle file, void* buffer, Dword count, Dword* read, void*) {
+  simulated::Record({Operation::ReadFile, file, {count}, {}});
+  *read = 0;
+  simulated::ProcessState& process = simulated::Process();
+  const std::string* bytes = nullptr;
+  std::size_t* position = nullptr;
+  if (file == simulated::InputHandle && process.standardInput == simulated::Stream::File) {
+    bytes = &process.inputFile;
+    position = &process.inputFilePosition;
+  } else if (simulated::OpenFile* open = simulated::OpenFileOf(file)) {
+    if ((open->access & GENERIC_READ) == 0) {
+      return simulated::Fail(ERROR_ACCESS_DENIED);
+    }
+    bytes = &simulated::Files().files[open->name];
+    position = &open->position;
+  } else {
+    return simulated::Fail(ERROR_INVALID_HANDLE);
+  }
+  const std::size_t available = bytes->size() - std::min(*position, bytes->size());
+  const std::size_t taken = std::min<std::size_t>(available, count);
+  bytes->copy(static_cast<char*>(buffer), taken, *position);
+  *position += taken;
+  *read = static_cast<Dword>(taken);
+  return 1;
+}
 
 Bool WriteFile(Handle file, const void* buffer, Dword count, Dword* written, void*) {
   const std::string bytes(static_cast<const char*>(buffer), count);
@@ -14,13 +135,28 @@ Bool WriteFile(Handle file, const void* buffer, Dword count, Dword* written, voi
   *written = 0;
   if (file == simulated::OutputHandle && process.standardOutput == simulated::Stream::File) {
     process.fileOutput += bytes;
+  } else if (simulated::OpenFile* open = simulated::OpenFileOf(file)) {
+    if ((open->access & GENERIC_WRITE) == 0) {
+      return simulated::Fail(ERROR_ACCESS_DENIED);
+    }
+    std::string& contents = simulated::Files().files[open->name];
+    contents.resize(std::max(contents.size(), open->position));
+    contents.replace(open->position, count, bytes);
+    open->position += count;
   } else if (file != simulated::InputHandle && simulated::IsConsole(file)) {
     simulated::WriteToScreen(bytes);
   } else {
-    simulated::SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
+    return simulated::Fail(ERROR_INVALID_HANDLE);
   }
   *written = count;
+  return 1;
+}
+
+Bool CloseHandle(Handle object) {
+  simulated::Record({Operation::CloseHandle, object, {}, {}});
+  if (simulated::Files().open.erase(static_cast<std::uintptr_t>(object)) == 0) {
+    return simulated::Fail(ERROR_INVALID_HANDLE);
+  }
   return 1;
 }
 

@@ -9,6 +9,7 @@ ProcessState& Process() {
 
 void Reset() {
   Process() = ProcessState{};
+  ResetFiles();
   ForgetCalls();
 }
 

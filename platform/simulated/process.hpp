@@ -15,6 +15,8 @@ struct ProcessState {
       platform::ENABLE_PROCESSED_OUTPUT | platform::ENABLE_WRAP_AT_EOL_OUTPUT;
   std::string consoleOutput;
   std::string fileOutput;
+  std::string inputFile;  // what standard input holds when it is a file
+  std::size_t inputFilePosition = 0;
   platform::Dword lastError = platform::ERROR_SUCCESS;
 };
 
@@ -27,5 +29,9 @@ platform::Dword* ConsoleModeOf(platform::Handle handle);
 
 // Bytes that reach the console.
 void WriteToScreen(const std::string& bytes);
+
+// Each part of the simulated process that keeps state of its own gives it back to
+// its first value here; Reset calls them all.
+void ResetFiles();
 
 }  // namespace simulated

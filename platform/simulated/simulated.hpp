@@ -87,4 +87,12 @@ const std::string& FileOutput();
 
 void SetLastError(platform::Dword code);
 
+// Named files in memory, for CreateFileA and the transfers on its handles.
+void SetFileContents(const std::string& name, const std::string& bytes);
+bool FileExists(const std::string& name);
+std::string FileContents(const std::string& name);
+
+// Redirects standard input to a file that holds these bytes.
+void SetStandardInputBytes(const std::string& bytes);
+
 }  // namespace simulated
