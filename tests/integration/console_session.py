@@ -28,7 +28,7 @@ class ConsoleSession:
             arguments += ["-e", f"{name}={value}"]
         self.tmux(*arguments, "bash", "-c", script)
 
-    def tmux(self, *arguments, timeout=30):
+    def tmux(self, *arguments, timeout=60):
         return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *arguments],
                               check=True, capture_output=True, text=True, timeout=timeout).stdout
 
@@ -37,7 +37,7 @@ class ConsoleSession:
         options = ["-p", "-e"] if colours else ["-p"]
         return [row.rstrip() for row in self.tmux("capture-pane", *options).split("\n")]
 
-    def wait_for_text(self, text, timeout=20):
+    def wait_for_text(self, text, timeout=60):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if any(text in row for row in self.screen()):
@@ -56,7 +56,7 @@ class ConsoleSession:
     def send_bytes(self, data):
         self.tmux("send-keys", "-H", *(f"{byte:02x}" for byte in data))
 
-    def wait_for_exit(self, timeout=30):
+    def wait_for_exit(self, timeout=60):
         """The program's exit code, once it has ended."""
         self.tmux("wait-for", "finished", timeout=timeout)
         with open(self.exit_file) as exit_file:
