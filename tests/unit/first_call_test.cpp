@@ -16,7 +16,7 @@ struct FirstCall {
 class FirstCallTest : public testing::TestWithParam<FirstCall> {};
 
 TEST_P(FirstCallTest, FetchesBothHandlesOnceBeforeTheFirstWrite) {
-  InFreshProcess([this] {
+  InFreshProcess([] {
     GetParam().call();
     GetParam().call();
     EXPECT_THAT(
