@@ -54,7 +54,7 @@ SystemTime FromCalendar(const struct tm& fields, long nanoseconds) {
   return SystemTime{static_cast<Word>(fields.tm_year + 1900), static_cast<Word>(fields.tm_mon + 1),
                     static_cast<Word>(fields.tm_wday), static_cast<Word>(fields.tm_mday),
                     static_cast<Word>(fields.tm_hour), static_cast<Word>(fields.tm_min),
-                    // A leap second reads as the last second of its minute, as on Windows.
+                    // A SYSTEMTIME has no second 60: a leap second reads as the 59th.
                     static_cast<Word>(fields.tm_sec > 59 ? 59 : fields.tm_sec),
                     static_cast<Word>(nanoseconds / 1000000)};
 }

@@ -74,10 +74,6 @@ void SetLocalClock(const platform::SystemTime& time) {
   TheClock().local = time;
 }
 
-platform::SystemTime SystemTimeAt(std::uint64_t intervals) {
-  return FromSinceFirstDay(Intervals{static_cast<std::int64_t>(intervals)});
-}
-
 }  // namespace simulated
 
 namespace platform {

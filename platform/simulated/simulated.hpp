@@ -100,7 +100,5 @@ void SetStandardInputBytes(const std::string& bytes);
 // both readings on by its count of milliseconds.
 void SetUtcClock(const platform::SystemTime& time);
 void SetLocalClock(const platform::SystemTime& time);
-// The reading of a count of 100-nanosecond intervals since 1601-01-01.
-platform::SystemTime SystemTimeAt(std::uint64_t intervals);
 
 }  // namespace simulated
