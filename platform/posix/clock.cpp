@@ -76,7 +76,7 @@ void GetSystemTime(SystemTime* time) {
 
 void GetLocalTime(SystemTime* time) {
   const struct timespec now = Now();
-  // The zone is read afresh, so that a change of TZ or of the machine's zone shows.
+  // The zone is read afresh, so that a change of TZ shows at once.
   ::tzset();
   struct tm fields {};
   ::localtime_r(&now.tv_sec, &fields);
