@@ -136,8 +136,16 @@ void SeedFromClock();
 
 // ----- Clock and delays --------------------------------------------------------
 
+// Suspends the thread for the milliseconds: 0 gives up the rest of its time slice,
+// 0xFFFFFFFF waits for ever.
 void SleepMilliseconds(std::uint32_t milliseconds);
 // Local time of day in milliseconds since midnight, 0 to 86399999.
 std::uint32_t MillisecondsOfDay();
 // The local date and time in 100-nanosecond intervals since 1601-01-01.
 void LocalTimeStamp(std::uint64_t& destination);
+
+// ----- Diagnostics -------------------------------------------------------------
+
+// Writes count units from start in hexadecimal under a header with the address:
+// doublewords (unitSize 4) or words (2) on one line, or bytes, 16 to a line.
+void PrintMemory(const void* start, std::uint32_t count, std::uint32_t unitSize);

@@ -10,6 +10,7 @@ ProcessState& Process() {
 void Reset() {
   Process() = ProcessState{};
   ResetFiles();
+  ResetClock();
   ForgetCalls();
 }
 

@@ -95,4 +95,10 @@ std::string FileContents(const std::string& name);
 // Redirects standard input to a file that holds these bytes.
 void SetStandardInputBytes(const std::string& bytes);
 
+// The clock: what GetSystemTime (UTC) and GetLocalTime give, each set on its own and
+// taken as it stands, day of the week included. It stands still; each Sleep moves
+// both readings on by its count of milliseconds.
+void SetUtcClock(const platform::SystemTime& time);
+void SetLocalClock(const platform::SystemTime& time);
+
 }  // namespace simulated
