@@ -20,3 +20,9 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 else()
   set(BUILD_IS_64_BIT OFF)
 endif()
+
+# On 32-bit Linux, 64-bit file offsets and times: files past 2 GiB, and a clock that
+# goes on past 2038.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
+endif()
