@@ -285,4 +285,18 @@ INSTANTIATE_TEST_SUITE_P(Shapes, StackFrameTest, testing::ValuesIn(FrameCases),
                            return info.param.title;
                          });
 
+// Compiled code that keeps a frame pointer (this file is built so) lists its own
+// frame, with the slots where the compiler's own builtins find them.
+TEST_F(ConsoleTest, ListsTheFrameOfCompiledCode) {
+  PrintStackFrame(0, 0, 0);
+  const auto* frame = static_cast<const MachineWord*>(__builtin_frame_address(0));
+  ASSERT_EQ(frame[1], reinterpret_cast<MachineWord>(__builtin_return_address(0)));
+  EXPECT_EQ(simulated::ConsoleOutput(),
+            Filled("Stack Frame \n\n{return}  ebp+{slot} (return address)\n"
+                   "{saved}  ebp+0 (saved ebp) <--- ebp <--- esp\n\n",
+                   {{"return", HexWord(frame[1])},
+                    {"slot", std::to_string(MachineWordBytes)},
+                    {"saved", HexWord(frame[0])}}));
+}
+
 }  // namespace
