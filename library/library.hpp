@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/calling_convention.hpp"
+
 // A value together with its error indicator; the value is 0 when error is set,
 // unless the routine says otherwise.
 template <typename Value>
@@ -149,3 +151,23 @@ void LocalTimeStamp(std::uint64_t& destination);
 // Writes count units from start in hexadecimal under a header with the address:
 // doublewords (unitSize 4) or words (2) on one line, or bytes, 16 to a line.
 void PrintMemory(const void* start, std::uint32_t count, std::uint32_t unitSize);
+
+// The register and stack frame listings are written in assembly, hence C linkage. A 64-bit build
+// shows 16-digit values: RAX to RSP, RIP and RFL, and stack slots of 8 bytes.
+
+// Writes the caller's eight general registers, instruction pointer and flags word at
+// the call in three lines and an empty one; returns with every register unchanged.
+extern "C" void PrintRegisters();
+// Lists the caller's stack frame, one slot per line from the top, labelled by the
+// counts of parameter, local and saved-register slots; the caller keeps a frame
+// pointer. A name beginning with byte 1 (NoNameMarker) shows no name and lists the
+// frame one level further up.
+extern "C" void PLATFORM_CALLEE_POPS_ARGUMENTS
+PrintNamedStackFrame(std::uint32_t parameterCount, std::uint32_t localCount,
+                     std::uint32_t savedRegisterCount, const char* name);
+// PrintNamedStackFrame with NoNameMarker: lists the caller's frame under "Stack Frame ".
+extern "C" void PLATFORM_CALLEE_POPS_ARGUMENTS PrintStackFrame(std::uint32_t parameterCount,
+                                                               std::uint32_t localCount,
+                                                               std::uint32_t savedRegisterCount);
+// The name that lists no name and the frame one level further up: the byte 1.
+extern "C" const char NoNameMarker[2];

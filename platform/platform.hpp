@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "platform/calling_convention.hpp"
+
 namespace platform {
 
 using Bool = std::int32_t;

@@ -1,0 +1,105 @@
+// The diagnostics' captures on 32-bit x86: each takes what the processor holds at a
+// listing call and hands it to its listing routine in C++ (diagnostics.hpp). One
+// source for ELF and PE/COFF; the differences are in assembly.inc.
+//
+// The listing routines follow the default C calling convention: they may change EAX,
+// ECX, EDX and the flags, expect the direction flag clear, and get the stack aligned
+// to 16 bytes at the call, which the captures see to, as their callers need not.
+#include "library/diag/assembly.inc"
+
+  .text
+
+// PrintRegisters: the snapshot is built on the stack, from the last field (EFL) to
+// the first (EAX), before any instruction that changes a flag or a register runs;
+// the same stack gives everything back before the return, so that the caller goes on
+// as if the call had not been made.
+BEGIN_ROUTINE(SYMBOL(PrintRegisters))
+  pushfl                      // EFL
+  pushl 4(%esp)               // EIP: the return address, where the caller goes on
+  leal -4(%esp), %esp         // ESP, filled in below; lea leaves the flags alone
+  pushl %ebp
+  pushl %edi
+  pushl %esi
+  pushl %edx
+  pushl %ecx
+  pushl %ebx
+  pushl %eax
+  // ESP: the caller's stack pointer once the return has taken the return address
+  // off, past the ten fields here.
+  leal 44(%esp), %eax
+  movl %eax, 28(%esp)
+  movl %esp, %ebp             // the snapshot, kept across the call
+  andl $-16, %esp
+  subl $512, %esp
+  fxsave (%esp)               // the x87, MMX and SSE state, not listed but kept
+  subl $12, %esp
+  pushl %ebp
+  cld
+  call SYMBOL(ListRegisters)
+  fxrstor 16(%esp)
+  movl %ebp, %esp
+  popl %eax
+  popl %ebx
+  popl %ecx
+  popl %edx
+  popl %esi
+  popl %edi
+  popl %ebp
+  leal 8(%esp), %esp          // past ESP and EIP
+  popfl
+  ret
+END_SYMBOL(SYMBOL(PrintRegisters))
+
+// PrintNamedStackFrame(parameterCount, localCount, savedRegisterCount, name): removes
+// its 16 bytes of arguments. At the entry EBP still holds the caller's frame base.
+BEGIN_ROUTINE(CALLEE_POPS_SYMBOL(PrintNamedStackFrame, 16))
+  pushl %ebp
+  movl %esp, %ebp             // 8(%ebp) to 20(%ebp): the four arguments
+  andl $-16, %esp
+  subl $4, %esp               // so that the seven arguments below end aligned
+  movl 0(%ebp), %ecx          // the caller's frame base
+  // One level further up: past the calling routine's saved frame pointer, its return
+  // address and three argument slots, as a PrintStackFrame call leaves them.
+  leal 20(%ecx), %eax
+  pushl %eax
+  // The caller's stack pointer once this routine has returned and removed its
+  // arguments: past the saved EBP, the return address and 16 bytes.
+  leal 24(%ebp), %eax
+  pushl %eax
+  pushl %ecx
+  pushl 20(%ebp)
+  pushl 16(%ebp)
+  pushl 12(%ebp)
+  pushl 8(%ebp)
+  call SYMBOL(ListStackFrame)
+  movl %ebp, %esp
+  popl %ebp
+  ret $16
+END_SYMBOL(CALLEE_POPS_SYMBOL(PrintNamedStackFrame, 16))
+
+// PrintStackFrame(parameterCount, localCount, savedRegisterCount): a frame of its own,
+// so that PrintNamedStackFrame with the marker lists the frame of this routine's caller.
+BEGIN_ROUTINE(CALLEE_POPS_SYMBOL(PrintStackFrame, 12))
+  pushl %ebp
+  movl %esp, %ebp
+  // The marker's address relative to the instruction pointer: it lies in this section,
+  // so the distance is known here and the code needs no relocation in a
+  // position-independent program.
+  call 1f
+1:
+  popl %eax
+  leal SYMBOL(NoNameMarker) - 1b(%eax), %eax
+  pushl %eax
+  pushl 16(%ebp)
+  pushl 12(%ebp)
+  pushl 8(%ebp)
+  call CALLEE_POPS_SYMBOL(PrintNamedStackFrame, 16)
+  popl %ebp
+  ret $12
+END_SYMBOL(CALLEE_POPS_SYMBOL(PrintStackFrame, 12))
+
+BEGIN_OBJECT(SYMBOL(NoNameMarker))
+  .byte 1, 0
+END_SYMBOL(SYMBOL(NoNameMarker))
+
+END_OF_SOURCE
