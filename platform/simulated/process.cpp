@@ -10,6 +10,9 @@ ProcessState& Process() {
 void Reset() {
   Process() = ProcessState{};
   ResetFiles();
+  ResetErrorTexts();
+  ResetCommandLine();
+  ResetMessageBoxes();
   ForgetCalls();
 }
 

@@ -33,5 +33,8 @@ void WriteToScreen(const std::string& bytes);
 // Each part of the simulated process that keeps state of its own gives it back to
 // its first value here; Reset calls them all.
 void ResetFiles();
+void ResetErrorTexts();
+void ResetCommandLine();
+void ResetMessageBoxes();
 
 }  // namespace simulated
