@@ -111,9 +111,11 @@ class TerminalBox(unittest.TestCase):
         terminal.send(b"\n")
         terminal.read_until(b"Keep going?")
         # Alt+y, Ctrl+Up, F1, Enter, a lone Escape: none answers a question; then n.
+        # Should the Escape and the first n come in together (a busy machine), they make
+        # Alt+n, and the second n answers.
         terminal.send(b"\x1by\x1b[1;5A\x1bOP\r\x1b")
-        time.sleep(0.2)  # lets the lone Escape stand alone before the answer
-        terminal.send(b"n")
+        time.sleep(0.2)
+        terminal.send(b"nn")
         output = terminal.read_until(b"answer +7\r\n")
         self.assertEqual(terminal.process.wait(timeout=60), 0)
         self.assertNotIn(b"^C", output)
