@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/calling_convention.hpp"
+#include "platform/platform.hpp"
 
 // A value together with its error indicator; the value is 0 when error is set,
 // unless the routine says otherwise.
@@ -145,6 +145,52 @@ void SleepMilliseconds(std::uint32_t milliseconds);
 std::uint32_t MillisecondsOfDay();
 // The local date and time in 100-nanosecond intervals since 1601-01-01.
 void LocalTimeStamp(std::uint64_t& destination);
+
+// ----- Command-line tail -------------------------------------------------------
+
+struct ArgumentTail {
+  bool noTail;     // the command line holds nothing after the program name
+  bool truncated;  // the tail was longer than size - 1 bytes and was cut there
+};
+
+// Copies the command line less the program name (a quoted name keeps the blank after
+// it; an unquoted one loses its one blank) into destination, which holds size bytes:
+// at most size - 1 bytes of the tail and a terminator. With no tail, destination holds
+// the empty text; size 0 writes nothing at all. A quote left open has no tail.
+ArgumentTail GetArgumentTail(char* destination, std::uint32_t size);
+
+// ----- Files -------------------------------------------------------------------
+//
+// One platform call each; a failure leaves its reason in the last-error value, for
+// ReportLastError. Nothing here uses the console.
+
+// A handle of the platform's; platform::INVALID_HANDLE_VALUE stands for a failed open.
+using FileHandle = platform::Handle;
+
+// Creates the file, or empties an existing one, for writing. No other handle may open
+// it while this one is open, and it is not opened while another handle holds it.
+FileHandle CreateForWriting(const char* name);
+// Opens an existing file for reading, unshared as above; never creates a file.
+FileHandle OpenForReading(const char* name);
+// Reads up to count bytes from the handle's position into buffer: the count read (0 at
+// the end of the file), or, with error set, the system's error code.
+Result<std::uint32_t> ReadBlock(FileHandle handle, void* buffer, std::uint32_t count);
+// Writes count bytes from buffer at the handle's position: the count written, which is
+// smaller than count (0 when nothing went out) on failure.
+std::uint32_t WriteBlock(FileHandle handle, const void* buffer, std::uint32_t count);
+// Closes the handle: non-zero when it was closed, 0 when not.
+platform::Bool CloseFileHandle(FileHandle handle);
+
+// ----- System messages ---------------------------------------------------------
+
+// Writes "Error ", the calling thread's last error code in decimal, ": " and the
+// system's text for it (its line end included); a text of its own when there is none.
+void ReportLastError();
+// Shows text in a modal box with an OK button; a null caption gives the title " ".
+void ShowMessage(const char* text, const char* caption);
+// Asks in a modal box with Yes and No: platform::IDYES (6) or platform::IDNO (7), or the
+// platform's failure value unchanged when no box can be shown. Null caption: " ".
+std::int32_t AskYesNo(const char* text, const char* caption);
 
 // ----- Diagnostics -------------------------------------------------------------
 

@@ -209,6 +209,7 @@ inline constexpr Dword ERROR_FILE_EXISTS = 80;
 inline constexpr Dword ERROR_INVALID_PARAMETER = 87;
 inline constexpr Dword ERROR_BROKEN_PIPE = 109;
 inline constexpr Dword ERROR_DISK_FULL = 112;
+inline constexpr Dword ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr Dword ERROR_INVALID_NAME = 123;
 inline constexpr Dword ERROR_DIR_NOT_EMPTY = 145;
 inline constexpr Dword ERROR_ALREADY_EXISTS = 183;

@@ -11,10 +11,17 @@ namespace platform {
 
 namespace {
 
-posix::HandleRecord* StreamRecordOf(Handle handle) {
+// The record of a handle that allows the transfer (GENERIC_READ, GENERIC_WRITE or, to
+// close it, none), or nullptr with the last error set.
+posix::HandleRecord* StreamRecordOf(Handle handle, Dword transfer) {
   posix::HandleRecord* record = posix::RecordOf(handle);
   if (record == nullptr) {
     posix::SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if ((record->refusedAccess & transfer) != 0) {
+    posix::SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
   }
   return record;
 }
@@ -25,7 +32,7 @@ posix::HandleRecord* StreamRecordOf(Handle handle) {
 // 0 with success at the end of the stream.
 Bool ReadFile(Handle file, void* buffer, Dword count, Dword* read, void*) {
   *read = 0;
-  const posix::HandleRecord* record = StreamRecordOf(file);
+  const posix::HandleRecord* record = StreamRecordOf(file, GENERIC_READ);
   if (record == nullptr) {
     return 0;
   }
@@ -43,7 +50,7 @@ Bool ReadFile(Handle file, void* buffer, Dword count, Dword* read, void*) {
 
 Bool WriteFile(Handle file, const void* buffer, Dword count, Dword* written, void*) {
   *written = 0;
-  const posix::HandleRecord* record = StreamRecordOf(file);
+  const posix::HandleRecord* record = StreamRecordOf(file, GENERIC_WRITE);
   if (record == nullptr) {
     return 0;
   }
@@ -52,7 +59,7 @@ Bool WriteFile(Handle file, const void* buffer, Dword count, Dword* written, voi
 
 // The record is free again at once; so is its descriptor number.
 Bool CloseHandle(Handle object) {
-  posix::HandleRecord* record = StreamRecordOf(object);
+  posix::HandleRecord* record = StreamRecordOf(object, 0);
   if (record == nullptr) {
     return 0;
   }

@@ -33,6 +33,15 @@ HandleRecord& StandardRecord(int descriptor) {
   return Records[descriptor];
 }
 
+HandleRecord* FreeRecord() {
+  for (std::uint32_t index = StandardRecordCount; index < RecordCount; ++index) {
+    if (Records[index].descriptor < 0) {
+      return &Records[index];
+    }
+  }
+  return nullptr;
+}
+
 bool IsTerminal(HandleRecord& record) {
   if (record.medium == Medium::NotYetKnown) {
     record.medium = ::isatty(record.descriptor) == 1 ? Medium::Terminal : Medium::Stream;

@@ -10,9 +10,14 @@ namespace platform::posix {
 enum class Medium : std::uint8_t { NotYetKnown, Terminal, Stream };
 
 struct HandleRecord {
-  int descriptor;  // -1: the record is free, or its standard stream was closed at start
-  Medium medium;
-  Dword consoleMode;  // the console mode of a terminal, as the library sets and reads it
+  // -1: the record is free, or its standard stream was closed at start. The records
+  // after the standard streams' start free.
+  int descriptor = -1;
+  Medium medium = Medium::NotYetKnown;
+  Dword consoleMode = 0;  // the console mode of a terminal, as the library sets and reads it
+  // GENERIC_READ and GENERIC_WRITE where a file was opened without them: the transfers
+  // that its handle refuses, as Win32 refuses them. The standard streams refuse none.
+  Dword refusedAccess = 0;
 };
 
 inline constexpr std::uint32_t StandardRecordCount = 3;
@@ -22,6 +27,9 @@ inline constexpr std::uint32_t RecordCount = 64;
 HandleRecord* RecordOf(Handle handle);
 Handle HandleOf(const HandleRecord& record);
 HandleRecord& StandardRecord(int descriptor);
+// A record that names nothing and is not a standard stream's, or nullptr when all are
+// taken.
+HandleRecord* FreeRecord();
 
 // True when the record is a terminal: the posix layer's console.
 bool IsTerminal(HandleRecord& record);

@@ -24,7 +24,8 @@ constexpr ErrnoMapping ErrnoMappings[] = {
     {EBADF, ERROR_INVALID_HANDLE},
     {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
     {EIO, ERROR_WRITE_FAULT},
-    {EWOULDBLOCK, ERROR_SHARING_VIOLATION},
+    {EWOULDBLOCK, ERROR_SHARING_VIOLATION},  // a file that another handle holds locked
+    {ETXTBSY, ERROR_SHARING_VIOLATION},
     {EEXIST, ERROR_FILE_EXISTS},
     {EINVAL, ERROR_INVALID_PARAMETER},
     {EPIPE, ERROR_BROKEN_PIPE},
@@ -32,6 +33,7 @@ constexpr ErrnoMapping ErrnoMappings[] = {
     {EDQUOT, ERROR_DISK_FULL},
     {EFBIG, ERROR_DISK_FULL},
     {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+    {EILSEQ, ERROR_INVALID_NAME},  // a name that the file system cannot hold
     {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},
 };
 

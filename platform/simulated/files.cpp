@@ -77,10 +77,16 @@ namespace platform {
 
 using simulated::Operation;
 
-Handle CreateFileA(const char* name, Dword access, Dword shareMode, void*, Dword disposition,
-                   Dword flags, Handle) {
-  simulated::Record(
-      {Operation::CreateFileA, NO_HANDLE, {access, shareMode, disposition, flags}, name});
+// Records access, share mode, disposition, flags, then the security attributes' and the
+// template file's values (0 for none), and the name.
+Handle CreateFileA(const char* name, Dword access, Dword shareMode, void* security,
+                   Dword disposition, Dword flags, Handle templateFile) {
+  simulated::Record({Operation::CreateFileA,
+                     NO_HANDLE,
+                     {access, shareMode, disposition, flags,
+                      static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(security)),
+                      static_cast<std::int64_t>(templateFile)},
+                     name});
   simulated::FileSystem& files = simulated::Files();
   if (simulated::IsOpen(name)) {
     simulated::Fail(ERROR_SHARING_VIOLATION);

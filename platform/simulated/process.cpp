@@ -11,6 +11,9 @@ void Reset() {
   Process() = ProcessState{};
   ResetFiles();
   ResetClock();
+  ResetErrorTexts();
+  ResetCommandLine();
+  ResetMessageBoxes();
   ForgetCalls();
 }
 

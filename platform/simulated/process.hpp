@@ -34,5 +34,8 @@ void WriteToScreen(const std::string& bytes);
 // its first value here; Reset calls them all.
 void ResetFiles();
 void ResetClock();
+void ResetErrorTexts();
+void ResetCommandLine();
+void ResetMessageBoxes();
 
 }  // namespace simulated

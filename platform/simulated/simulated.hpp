@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,5 +101,28 @@ void SetStandardInputBytes(const std::string& bytes);
 // both readings on by its count of milliseconds.
 void SetUtcClock(const platform::SystemTime& time);
 void SetLocalClock(const platform::SystemTime& time);
+
+// The system's message texts. FormatMessageA gives a code's text once it is set (and
+// fails with 317 for any other code), as an allocation of its own for LocalFree.
+void SetErrorText(platform::Dword code, const std::string& text);
+// Every text that FormatMessageA handed out, in order, and how many are not yet freed.
+const std::vector<const char*>& ErrorTextsHandedOut();
+std::size_t ErrorTextsNotFreed();
+
+// What GetCommandLineA returns: "program.exe" until set.
+void SetCommandLine(const std::string& commandLine);
+
+// A message box as MessageBoxA was asked for it; an absent text or caption is nullopt.
+struct ShownBox {
+  platform::Handle owner;
+  std::optional<std::string> text;
+  std::optional<std::string> caption;
+  std::uint32_t type;
+};
+
+// What MessageBoxA returns from now on: a button code, or a failure value (0 until set,
+// with last error 1400), as where no box can be shown.
+void SetMessageBoxAnswer(std::int32_t answer);
+const std::vector<ShownBox>& ShownBoxes();
 
 }  // namespace simulated

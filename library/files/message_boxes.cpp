@@ -1,0 +1,22 @@
+// Modal message boxes of the platform, without an owner window. They keep no state
+// and leave the console alone.
+#include "library/library.hpp"
+
+namespace {
+
+// An absent caption gives a title of one blank rather than the platform's own default.
+constexpr char ShowMessageCaption[] = " ";
+constexpr char AskYesNoCaption[] = " ";
+
+}  // namespace
+
+void ShowMessage(const char* text, const char* caption) {
+  platform::MessageBoxA(platform::NO_HANDLE, text,
+                        caption != nullptr ? caption : ShowMessageCaption, platform::MB_OK);
+}
+
+std::int32_t AskYesNo(const char* text, const char* caption) {
+  return platform::MessageBoxA(platform::NO_HANDLE, text,
+                               caption != nullptr ? caption : AskYesNoCaption,
+                               platform::MB_YESNO | platform::MB_ICONQUESTION);
+}

@@ -1,0 +1,165 @@
+"""Message boxes in a real process. On Linux the box is drawn on the controlling
+terminal and answered there; where no box can be shown (Linux without a terminal,
+Wine without a display) the platform's failure value comes back at once."""
+
+import fcntl
+import os
+import pty
+import re
+import select
+import struct
+import subprocess
+import termios
+import time
+import unittest
+
+from console_session import ConsoleSession
+
+PROGRAM = os.environ["ASK_YES_NO"]
+WINE_RUN = os.environ.get("WINE_RUN")
+ON_WINDOWS = WINE_RUN is not None
+IDYES, IDNO = 6, 7
+
+
+def command():
+    return ([WINE_RUN] if ON_WINDOWS else []) + [PROGRAM]
+
+
+class NoBox(unittest.TestCase):
+    # A session of its own: no controlling terminal, and under Wine no display.
+    def test_fails_at_once_and_returns_the_platforms_value(self):
+        result = subprocess.run(command(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                start_new_session=True, timeout=60)
+        self.assertEqual(result.returncode, 0)
+        lines = result.stdout.split(b"\r\n")
+        self.assertEqual(len(lines), 4, result.stdout)
+        report = re.fullmatch(rb"Error (\d+): [^\r\n]+", lines[0])
+        self.assertIsNotNone(report, lines[0])
+        self.assertEqual(int(report.group(1)), 1400)  # no window (or terminal) to show it on
+        platform_value = int(re.fullmatch(rb"platform ([-+]\d+)", lines[1]).group(1))
+        answer = int(re.fullmatch(rb"answer ([-+]\d+)", lines[2]).group(1))
+        self.assertEqual(answer, platform_value)
+        self.assertNotIn(answer, (IDYES, IDNO))
+
+
+class Terminal:
+    """The program on a pseudo-terminal that is its controlling terminal."""
+
+    def __init__(self):
+        self.controller, self.terminal = pty.openpty()
+        fcntl.ioctl(self.terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        # No output processing: what arrives is what was written.
+        settings = termios.tcgetattr(self.terminal)
+        settings[1] &= ~termios.OPOST
+        termios.tcsetattr(self.terminal, termios.TCSANOW, settings)
+        self.settings = termios.tcgetattr(self.terminal)
+        self.output = b""
+
+        def take_terminal():
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        self.process = subprocess.Popen(command(), stdin=self.terminal, stdout=self.terminal,
+                                        stderr=self.terminal, preexec_fn=take_terminal)
+
+    def read_until(self, text, timeout=20):
+        deadline = time.monotonic() + timeout
+        while text not in self.output:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                raise TimeoutError(f"{text!r} did not come; got {self.output!r}")
+            if select.select([self.controller], [], [], remaining)[0]:
+                self.output += os.read(self.controller, 4096)
+        return self.output
+
+    def send(self, data):
+        os.write(self.controller, data)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(timeout=60)
+        os.close(self.controller)
+        os.close(self.terminal)
+
+
+@unittest.skipIf(ON_WINDOWS, "Wine has no display to show a box on")
+class TerminalBox(unittest.TestCase):
+    def setUp(self):
+        self.terminal = Terminal()
+        self.addCleanup(self.terminal.close)
+
+    def test_yes_and_no_give_six_and_seven(self):
+        for key, answer in ((b"y", IDYES), (b"N", IDNO)):
+            with self.subTest(key=key):
+                terminal = Terminal()
+                try:
+                    terminal.read_until(b"[ OK: Enter ]")
+                    terminal.send(b"\r")
+                    terminal.read_until(b"[ Yes: y ]   [ No: n ]")
+                    terminal.send(key)
+                    terminal.read_until(b"answer %+d\r\n" % answer)
+                    self.assertEqual(terminal.process.wait(timeout=60), 0)
+                finally:
+                    terminal.close()
+
+    def test_other_keys_and_key_sequences_answer_nothing(self):
+        terminal = self.terminal
+        terminal.read_until(b"The files are ready.")
+        # x, Up, Alt+y, Ctrl+C, q: none closes an OK box, and none is printed.
+        terminal.send(b"x\x1b[A\x1by\x03q")
+        terminal.send(b"\n")
+        terminal.read_until(b"Keep going?")
+        # Alt+y, Ctrl+Up, F1, Enter, a lone Escape: none answers a question; then n.
+        # Should the Escape and the first n come in together (a busy machine), they make
+        # Alt+n, and the second n answers.
+        terminal.send(b"\x1by\x1b[1;5A\x1bOP\r\x1b")
+        time.sleep(0.2)
+        terminal.send(b"nn")
+        output = terminal.read_until(b"answer +7\r\n")
+        self.assertEqual(terminal.process.wait(timeout=60), 0)
+        self.assertNotIn(b"^C", output)
+        self.assertNotIn(b"xq", output)
+
+    def test_draws_a_frame_with_the_caption_and_puts_the_terminal_back(self):
+        terminal = self.terminal
+        terminal.read_until(b"[ OK: Enter ]")
+        while_shown = termios.tcgetattr(terminal.terminal)
+        self.assertEqual(while_shown[3] & (termios.ECHO | termios.ICANON), 0)
+        terminal.send(b"\r")
+        output = terminal.read_until(b"[ No: n ]")
+        # The caption stands in the frame's top edge; an absent one is one blank.
+        self.assertRegex(output, rb"\+-   -+-\+")
+        self.assertRegex(output, rb"\+- Question -+-\+")
+        self.assertIn(b"| (?) Keep going?", output)
+        terminal.send(b"y")
+        output = terminal.read_until(b"answer +6\r\n")
+        self.assertEqual(terminal.process.wait(timeout=60), 0)
+        self.assertEqual(termios.tcgetattr(terminal.terminal), terminal.settings)
+        # Each box leaves the alternate screen before the answer is written.
+        self.assertEqual(output.count(b"\x1b[?1049h"), 2)
+        self.assertEqual(output.count(b"\x1b[?1049l"), 2)
+        self.assertLess(output.rindex(b"\x1b[?1049l"), output.index(b"answer"))
+
+
+@unittest.skipIf(ON_WINDOWS, "Wine has no display to show a box on")
+class ScreenBox(unittest.TestCase):
+    def test_box_is_drawn_in_the_middle_and_leaves_the_screen_as_it_was(self):
+        with ConsoleSession(command()) as console:
+            console.wait_for_text("[ OK: Enter ]")
+            screen = console.screen()
+            rows = [index for index, row in enumerate(screen) if "The files are ready." in row]
+            self.assertEqual(len(rows), 1)
+            self.assertTrue(5 <= rows[0] <= 20, screen)
+            console.press("Enter")
+            console.wait_for_text("Keep going?")
+            self.assertTrue(any("+- Question -" in row for row in console.screen()))
+            console.type_text("n")
+            self.assertEqual(console.wait_for_exit(), 0)
+            screen = console.screen()
+        self.assertEqual(screen[0], "answer +7")
+        self.assertEqual(screen[1:], [""] * (len(screen) - 1))
+
+
+if __name__ == "__main__":
+    unittest.main()

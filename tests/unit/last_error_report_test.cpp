@@ -1,0 +1,135 @@
+// The last-error report: the code taken first, four console writes, the system's
+// text asked for as it stands and released once written.
+#include "library/internal.hpp"
+#include "tests/unit/console_test.hpp"
+
+namespace {
+
+using simulated::Operation;
+using testing::ElementsAre;
+
+// FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+// no source, the code, the default language, no least size, no arguments.
+std::string TextRequestOf(platform::Dword code) {
+  return "FormatMessageA(4864, 0, " + std::to_string(code) + ", 0, 0, 0)";
+}
+
+std::string LocalFreeOf(const char* text) {
+  return "LocalFree(" + std::to_string(reinterpret_cast<std::uintptr_t>(text)) + ")";
+}
+
+TEST_F(ConsoleTest, ReportLastErrorWritesFourTimesAndReleasesTheText) {
+  simulated::SetErrorText(2, "No such file.\r\n");
+  simulated::SetLastError(2);
+  ReportLastError();
+  ASSERT_EQ(simulated::ErrorTextsHandedOut().size(), 1u);
+  EXPECT_THAT(DescribedCalls(), ElementsAre("GetLastError()", ConsoleWriteOf("Error "),
+                                            ConsoleWriteOf("2"), ConsoleWriteOf(": "),
+                                            TextRequestOf(2), ConsoleWriteOf("No such file.\r\n"),
+                                            LocalFreeOf(simulated::ErrorTextsHandedOut()[0])));
+  EXPECT_EQ(simulated::ErrorTextsNotFreed(), 0u);
+}
+
+struct ReportCase {
+  const char* name;
+  platform::Dword code;
+  const char* text;
+  const char* output;
+};
+
+class ReportTest : public ConsoleTest, public testing::WithParamInterface<ReportCase> {};
+
+TEST_P(ReportTest, WritesTheCodeAndTheSystemsTextExactly) {
+  simulated::SetErrorText(GetParam().code, GetParam().text);
+  simulated::SetLastError(GetParam().code);
+  ReportLastError();
+  EXPECT_EQ(simulated::ConsoleOutput(), GetParam().output);
+  EXPECT_EQ(simulated::CallsOf(Operation::WriteConsoleA).size(), 4u);
+  EXPECT_EQ(simulated::ErrorTextsNotFreed(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReportTest,
+    testing::Values(
+        ReportCase{"CodeZero", 0, "All is well.\r\n", "Error 0: All is well.\r\n"},
+        ReportCase{"LargestCode", 4294967295u, "Odd.\r\n", "Error 4294967295: Odd.\r\n"},
+        ReportCase{"HighBitSet", 0x80070002u, "Wrapped.\r\n", "Error 2147942402: Wrapped.\r\n"},
+        // Insertion sequences stand as they are: the report has nothing to insert.
+        ReportCase{"InsertionSequences", 193, "%1 is not a valid %2 program.\r\n",
+                   "Error 193: %1 is not a valid %2 program.\r\n"},
+        // The report adds no line end of its own.
+        ReportCase{"TextWithoutLineEnd", 5, "Refused", "Error 5: Refused"},
+        ReportCase{"TwoLines", 6, "First.\r\nSecond.\r\n", "Error 6: First.\r\nSecond.\r\n"}),
+    [](const testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
+
+TEST_F(ConsoleTest, ACodeWithoutSystemTextGetsTheLibrarysOwnLineAndFreesNothing) {
+  simulated::SetLastError(12345);
+  ReportLastError();
+  const std::vector<simulated::Call> writes = simulated::CallsOf(Operation::WriteConsoleA);
+  ASSERT_EQ(writes.size(), 4u);
+  const std::string ownText = writes[3].bytes;
+  EXPECT_EQ(simulated::ConsoleOutput(), "Error 12345: " + ownText);
+  EXPECT_GT(ownText.size(), 2u);
+  EXPECT_EQ(ownText.substr(ownText.size() - 2), "\r\n");
+  EXPECT_EQ(ownText.find_first_of("\r\n"), ownText.size() - 2) << "one line";
+  EXPECT_TRUE(simulated::CallsOf(Operation::LocalFree).empty());
+  EXPECT_TRUE(simulated::ErrorTextsHandedOut().empty());
+}
+
+TEST_F(ConsoleTest, EveryReportReleasesItsOwnText) {
+  simulated::SetErrorText(2, "Two.\r\n");
+  simulated::SetErrorText(3, "Three.\r\n");
+  for (const platform::Dword code : {2u, 3u, 12345u, 2u}) {
+    simulated::SetLastError(code);
+    ReportLastError();
+  }
+  EXPECT_EQ(simulated::ConsoleOutput(), "Error 2: Two.\r\nError 3: Three.\r\nError 12345: " +
+                                            simulated::CallsOf(Operation::WriteConsoleA)[11].bytes +
+                                            "Error 2: Two.\r\n");
+  const std::vector<simulated::Call> frees = simulated::CallsOf(Operation::LocalFree);
+  const std::vector<const char*>& handedOut = simulated::ErrorTextsHandedOut();
+  ASSERT_EQ(handedOut.size(), 3u);
+  ASSERT_EQ(frees.size(), 3u);
+  for (std::size_t index = 0; index < frees.size(); ++index) {
+    EXPECT_EQ(simulated::Describe(frees[index]), LocalFreeOf(handedOut[index]));
+  }
+  EXPECT_EQ(simulated::ErrorTextsNotFreed(), 0u);
+}
+
+// After a failed open the report gives the open's reason.
+TEST_F(ConsoleTest, ReportsTheReasonThatAFailedOpenLeft) {
+  simulated::SetErrorText(2, "No such file.\r\n");
+  simulated::SetLastError(0);
+  EXPECT_EQ(OpenForReading("missing.txt"), platform::INVALID_HANDLE_VALUE);
+  ReportLastError();
+  EXPECT_EQ(simulated::ConsoleOutput(), "Error 2: No such file.\r\n");
+}
+
+class FirstReportTest : public testing::TestWithParam<simulated::Stream> {};
+
+// The console's set-up fails on a redirected output and leaves a last error of its own:
+// the report still gives the one that its caller left.
+TEST_P(FirstReportTest, ReportsTheCallersCodeNotOneOfTheConsoleSetUp) {
+  InFreshProcess([] {
+    simulated::SetStandardOutput(GetParam());
+    simulated::SetErrorText(2, "No such file.\r\n");
+    simulated::SetErrorText(6, "Bad handle.\r\n");
+    simulated::SetLastError(2);
+    ReportLastError();
+    const std::string& output = GetParam() == simulated::Stream::File ? simulated::FileOutput()
+                                                                      : simulated::ConsoleOutput();
+    EXPECT_EQ(output, "Error 2: No such file.\r\n");
+    ASSERT_FALSE(simulated::Calls().empty());
+    EXPECT_EQ(simulated::Calls()[0].operation, Operation::GetLastError);
+    EXPECT_EQ(simulated::CallsOf(Operation::GetLastError).size(), 1u);
+    EXPECT_EQ(ConsoleState.initialised, 1);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardOutput, FirstReportTest,
+                         testing::Values(simulated::Stream::Console, simulated::Stream::File),
+                         [](const testing::TestParamInfo<simulated::Stream>& info) {
+                           return info.param == simulated::Stream::File ? "File" : "Console";
+                         });
+
+}  // namespace
