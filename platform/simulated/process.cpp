@@ -10,11 +10,14 @@ ProcessState& Process() {
 void Reset() {
   Process() = ProcessState{};
   ResetFiles();
+  ResetConsoleInput();
+  ResetScreen();
   ForgetCalls();
 }
 
 void WriteToScreen(const std::string& bytes) {
   Process().consoleOutput += bytes;
+  PutOnScreen(bytes);
 }
 
 void SetLastError(platform::Dword code) {
