@@ -3,6 +3,7 @@
 #include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/handles.hpp"
 #include "platform/posix/last_error.hpp"
+#include "platform/posix/screen.hpp"
 
 namespace platform {
 
@@ -47,7 +48,9 @@ Bool WriteConsoleA(Handle output, const void* buffer, Dword count, Dword* writte
     *written = 0;
     return 0;
   }
-  return posix::WriteAll(record->descriptor, buffer, count, written);
+  const bool whole = posix::WriteAll(record->descriptor, buffer, count, written);
+  posix::TrackOutput(record->descriptor, static_cast<const char*>(buffer), *written);
+  return whole;
 }
 
 }  // namespace platform
