@@ -19,10 +19,11 @@ using posix::HandleRecord;
 
 namespace {
 
-// A line as the terminal delivered it, with its LF made CR LF; what a read could not
-// take waits here for the next read. The terminal's line editing takes at most 4095
-// characters and the line end.
+// A line as the terminal delivered it, ended with CR LF; what a read could not take
+// waits here for the next read. The terminal's line editing takes at most 4095
+// characters and the line end; CR LF takes one more.
 constexpr Dword LineCapacity = 4096 + 1;
+constexpr Dword LineTextCapacity = LineCapacity - 2;
 
 struct PendingLine {
   char bytes[LineCapacity];
@@ -80,18 +81,40 @@ ssize_t ReadTerminal(int descriptor, void* buffer, Dword count) {
   return result;
 }
 
+// Every line given out ends with CR LF, whatever the terminal gave: a reader that
+// drops the rest of a long line looks for its LF. The terminal gives a line without
+// its end at an end-of-input key in the middle of the line (the line goes on) and when
+// keys came while it was raw (their Enter is a CR).
 bool ReadLine(const HandleRecord& record) {
   if (!posix::PrepareTerminal(record.descriptor, posix::TerminalUse::Lines, record.consoleMode)) {
     return false;
   }
-  const ssize_t result = ReadTerminal(record.descriptor, Line.bytes, LineCapacity - 1);
-  if (result < 0) {
-    posix::SetLastErrorFromErrno();
-    return false;
+  Dword length = 0;
+  for (;;) {
+    const ssize_t result =
+        ReadTerminal(record.descriptor, Line.bytes + length, LineTextCapacity - length);
+    if (result < 0) {
+      posix::SetLastErrorFromErrno();
+      return false;
+    }
+    if (result == 0) {
+      break;  // the end of the input
+    }
+    length += static_cast<Dword>(result);
+    const char last = Line.bytes[length - 1];
+    if (last == '\n' || last == '\r' || length == LineTextCapacity) {
+      break;
+    }
   }
-  Dword length = static_cast<Dword>(result);
+  const bool received = length > 0;
   if (length > 0 && Line.bytes[length - 1] == '\n') {
-    Line.bytes[length - 1] = '\r';
+    --length;
+  }
+  if (length > 0 && Line.bytes[length - 1] == '\r') {
+    --length;
+  }
+  if (received) {
+    Line.bytes[length++] = '\r';
     Line.bytes[length++] = '\n';
   }
   Line.start = 0;
