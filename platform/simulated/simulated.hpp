@@ -106,6 +106,8 @@ void SetStandardInputBytes(const std::string& bytes);
 // read, in whatever mode that read is made. A read with the line mode clear takes
 // the keys one by one, Enter as CR alone. A read with nothing typed delivers nothing.
 void TypeLine(const std::string& text);
+// Types text and then the input ends, without Enter: a read delivers the text alone.
+void TypeUnfinishedLine(const std::string& text);
 // What reads would still deliver: the pending rest of a line, then the lines typed
 // after it, each with its CR LF.
 std::string PendingTypedInput();
