@@ -5,11 +5,9 @@ platform::ConsoleScreenBufferInfo QueryScreenBuffer() {
   if (ConsoleState.initialised == 0) {
     EnsureConsole();
   }
+  // On an output that is no console the query fails and leaves the record as it
+  // was: zeroed, a buffer of no cells in attribute 0.
   platform::ConsoleScreenBufferInfo info{};
-  if (platform::GetConsoleScreenBufferInfo(ConsoleState.outputHandle, &info) == 0) {
-    // Standard output is no console: the record says so with its zeroes, whatever
-    // the failed call left in it.
-    info = {};
-  }
+  platform::GetConsoleScreenBufferInfo(ConsoleState.outputHandle, &info);
   return info;
 }
