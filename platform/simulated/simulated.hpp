@@ -160,4 +160,13 @@ std::string RowText(int row);
 platform::Coord CursorPosition();
 platform::Word CurrentAttribute();
 
+// ----- The clock ---------------------------------------------------------------
+// The clock: what GetSystemTime (UTC) and GetLocalTime give, each set on its own and
+// taken as it stands, day of the week included. It stands still; each Sleep moves
+// both readings on by its count of milliseconds.
+void SetUtcClock(const platform::SystemTime& time);
+void SetLocalClock(const platform::SystemTime& time);
+// The reading of a count of 100-nanosecond intervals since 1601-01-01.
+platform::SystemTime SystemTimeAt(std::uint64_t intervals);
+
 }  // namespace simulated
