@@ -35,6 +35,16 @@ std::uint8_t HexValueOf(std::uint8_t character) {
 
 }  // namespace
 
+Result<std::uint32_t> GetUnsigned() {
+  const std::uint32_t count = GetLine(LineBuffer, LineSize);
+  return ParseUnsigned(LineBuffer, count);
+}
+
+Result<std::int32_t> GetSigned() {
+  const std::uint32_t count = GetLine(LineBuffer, LineSize);
+  return ParseSigned(LineBuffer, count);
+}
+
 Result<std::uint32_t> GetHex() {
   const std::uint32_t count = GetLine(LineBuffer, LineSize);
   std::uint32_t at = 0;

@@ -43,4 +43,49 @@ TEST_F(ConsoleTest, GetHexOfAReadThatDeliversNothingIsAnError) {
   EXPECT_EQ(GetHex(), (Result<std::uint32_t>{0, true}));
 }
 
+// The decimal reads hand the line to the parsers, which the parsers' own tests
+// cover; what shows here is the line they get and the messages on the console.
+struct DecimalCase {
+  std::string typed;
+  Result<std::uint32_t> unsignedResult;
+  Result<std::int32_t> signedResult;
+  std::string signedMessage;
+};
+
+void PrintTo(const DecimalCase& decimal, std::ostream* out) {
+  *out << testing::PrintToString(decimal.typed);
+}
+
+class DecimalReadTest : public ConsoleTest, public testing::WithParamInterface<DecimalCase> {};
+
+TEST_P(DecimalReadTest, ReadsTheLineAndConvertsItAsTheParsersDo) {
+  simulated::TypeLine(GetParam().typed);
+  EXPECT_EQ(GetUnsigned(), GetParam().unsignedResult);
+  EXPECT_EQ(simulated::ConsoleOutput(), "");
+  simulated::TypeLine(GetParam().typed);
+  EXPECT_EQ(GetSigned(), GetParam().signedResult);
+  EXPECT_EQ(simulated::ConsoleOutput(), GetParam().signedMessage);
+  EXPECT_EQ(simulated::PendingTypedInput(), "");
+}
+
+const std::string Invalid = " <invalid integer>\r\n";
+const std::string Overflow = " <32-bit integer overflow>\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DecimalReadTest,
+    testing::Values(DecimalCase{"", {0, true}, {0, false}, ""},
+                    DecimalCase{"  42  ", {42, false}, {42, false}, ""},
+                    DecimalCase{" -17", {0, false}, {-17, false}, ""},
+                    DecimalCase{"\t+5", {0, false}, {5, false}, ""},
+                    DecimalCase{"   ", {0, true}, {0, false}, ""},
+                    DecimalCase{"abc", {0, false}, {0, true}, Invalid},
+                    DecimalCase{"4294967295", {4294967295u, false}, {0, true}, Overflow},
+                    DecimalCase{"-2147483648", {0, false}, {-2147483647 - 1, false}, ""},
+                    // A line is cut to its first 79 characters: the digits of the
+                    // rest never reach the parsers.
+                    DecimalCase{std::string(79, '0') + "7", {0, false}, {0, false}, ""},
+                    DecimalCase{std::string(120, '9'), {0, true}, {0, true}, Overflow},
+                    // A long line of blanks is cut too: its digits are never seen.
+                    DecimalCase{std::string(79, ' ') + "7", {0, true}, {0, false}, ""}));
+
 }  // namespace
