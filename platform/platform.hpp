@@ -179,6 +179,9 @@ inline constexpr Dword FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x0100;
 inline constexpr Dword FORMAT_MESSAGE_IGNORE_INSERTS = 0x0200;
 inline constexpr Dword FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
 
+// Sleep: the wait that never ends.
+inline constexpr Dword INFINITE = 0xFFFFFFFF;
+
 // Message boxes.
 inline constexpr std::uint32_t MB_OK = 0x00;
 inline constexpr std::uint32_t MB_YESNO = 0x04;

@@ -14,9 +14,14 @@ struct LaterEvent {
   int peeksLeft;
 };
 
+struct TypedLine {
+  std::string text;
+  bool enter;  // false: the input ended after the text
+};
+
 struct ConsoleInput {
   std::string pending;  // the rest of a line that a read has begun
-  std::deque<std::string> lines;
+  std::deque<TypedLine> lines;
   std::deque<platform::InputRecord> events;
   std::vector<LaterEvent> laterEvents;
 };
@@ -52,13 +57,17 @@ void ResetConsoleInput() {
 }
 
 void TypeLine(const std::string& text) {
-  Input().lines.push_back(text);
+  Input().lines.push_back({text, true});
+}
+
+void TypeUnfinishedLine(const std::string& text) {
+  Input().lines.push_back({text, false});
 }
 
 std::string PendingTypedInput() {
   std::string all = Input().pending;
-  for (const std::string& line : Input().lines) {
-    all += line + "\r\n";
+  for (const TypedLine& line : Input().lines) {
+    all += line.text + (line.enter ? "\r\n" : "");
   }
   return all;
 }
@@ -131,7 +140,8 @@ Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void*) {
   simulated::ConsoleInput& console = simulated::Input();
   const bool lineMode = (simulated::Process().inputMode & ENABLE_LINE_INPUT) != 0;
   if (console.pending.empty() && !console.lines.empty()) {
-    console.pending = console.lines.front() + (lineMode ? "\r\n" : "\r");
+    const simulated::TypedLine& line = console.lines.front();
+    console.pending = line.text + (!line.enter ? "" : lineMode ? "\r\n" : "\r");
     console.lines.pop_front();
   }
   // In line mode a read takes what it may of the line; key by key, one character.

@@ -12,6 +12,7 @@ void Reset() {
   ResetFiles();
   ResetConsoleInput();
   ResetScreen();
+  ResetClock();
   ForgetCalls();
 }
 

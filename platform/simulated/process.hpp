@@ -38,5 +38,6 @@ void PutOnScreen(const std::string& bytes);
 void ResetFiles();
 void ResetConsoleInput();
 void ResetScreen();
+void ResetClock();
 
 }  // namespace simulated

@@ -106,6 +106,8 @@ void SetStandardInputBytes(const std::string& bytes);
 // read, in whatever mode that read is made. A read with the line mode clear takes
 // the keys one by one, Enter as CR alone. A read with nothing typed delivers nothing.
 void TypeLine(const std::string& text);
+// Types text and then the input ends, without Enter: a read delivers the text alone.
+void TypeUnfinishedLine(const std::string& text);
 // What reads would still deliver: the pending rest of a line, then the lines typed
 // after it, each with its CR LF.
 std::string PendingTypedInput();
@@ -157,5 +159,14 @@ Cell CellAt(int column, int row);
 std::string RowText(int row);
 platform::Coord CursorPosition();
 platform::Word CurrentAttribute();
+
+// ----- The clock ---------------------------------------------------------------
+// The clock: what GetSystemTime (UTC) and GetLocalTime give, each set on its own and
+// taken as it stands, day of the week included. It stands still; each Sleep moves
+// both readings on by its count of milliseconds.
+void SetUtcClock(const platform::SystemTime& time);
+void SetLocalClock(const platform::SystemTime& time);
+// The reading of a count of 100-nanosecond intervals since 1601-01-01.
+platform::SystemTime SystemTimeAt(std::uint64_t intervals);
 
 }  // namespace simulated

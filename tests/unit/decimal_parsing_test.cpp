@@ -1,0 +1,269 @@
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "library/internal.hpp"
+#include "tests/unit/console_test.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// The length of the text up to its first terminator, as GetLine hands it over.
+constexpr std::uint32_t TextItself = 0xFFFFFFFFu;
+
+std::uint32_t LengthFor(const std::string& bytes, std::uint32_t length) {
+  return length == TextItself ? TextLength(bytes.c_str()) : length;
+}
+
+TEST(IsDecimalDigit, HoldsExactlyForZeroToNine) {
+  for (std::uint32_t byte = 0; byte < 256; ++byte) {
+    EXPECT_EQ(IsDecimalDigit(static_cast<std::uint8_t>(byte)), byte >= '0' && byte <= '9')
+        << "byte " << byte;
+  }
+}
+
+// ----- ParseUnsigned ---------------------------------------------------------------
+
+struct UnsignedCase {
+  std::string bytes;  // may hold a terminator and more bytes behind it
+  std::uint32_t length;
+  Result<std::uint32_t> result;
+
+  friend void PrintTo(const UnsignedCase& c, std::ostream* out) {
+    *out << testing::PrintToString(c.bytes) << " length " << c.length;
+  }
+};
+
+class ParseUnsignedTest : public ConsoleTest, public testing::WithParamInterface<UnsignedCase> {};
+
+TEST_P(ParseUnsignedTest, GivesValueAndErrorAndWritesNothing) {
+  const UnsignedCase& c = GetParam();
+  const Result<std::uint32_t> result = ParseUnsigned(c.bytes.c_str(), LengthFor(c.bytes, c.length));
+  EXPECT_EQ(result.value, c.result.value);
+  EXPECT_EQ(result.error, c.result.error);
+  EXPECT_THAT(simulated::Calls(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseUnsignedTest,
+    testing::Values(
+        // Limits and overflow by one, at the last digit and at the multiplication.
+        UnsignedCase{"0", TextItself, {0, false}},
+        UnsignedCase{"4294967295", TextItself, {4294967295u, false}},
+        UnsignedCase{"4294967296", TextItself, {0, true}},
+        UnsignedCase{"4294967300", TextItself, {0, true}},
+        UnsignedCase{"42949672950", TextItself, {0, true}},
+        UnsignedCase{"99999999999999999999", TextItself, {0, true}},
+        UnsignedCase{"00004294967295", TextItself, {4294967295u, false}},
+        UnsignedCase{"429496729", TextItself, {429496729u, false}},
+        // No sign is taken: a sign is a run of no digits.
+        UnsignedCase{"-5", TextItself, {0, false}}, UnsignedCase{"+5", TextItself, {0, false}},
+        UnsignedCase{"  -5", TextItself, {0, false}}, UnsignedCase{"abc", TextItself, {0, false}},
+        // Blanks are spaces and tabs, and only those.
+        UnsignedCase{"  42  ", TextItself, {42, false}},
+        UnsignedCase{"\t\t7", TextItself, {7, false}},
+        UnsignedCase{" \t 9", TextItself, {9, false}}, UnsignedCase{"\n5", TextItself, {0, false}},
+        UnsignedCase{"\r5", TextItself, {0, false}},
+        // After the run, anything.
+        UnsignedCase{"42abc", TextItself, {42, false}},
+        UnsignedCase{"12 34", TextItself, {12, false}},
+        UnsignedCase{"4294967295x", TextItself, {4294967295u, false}},
+        // Nothing to read.
+        UnsignedCase{"", 0, {0, true}}, UnsignedCase{"", TextItself, {0, true}},
+        UnsignedCase{"   ", TextItself, {0, true}}, UnsignedCase{"\t", TextItself, {0, true}},
+        UnsignedCase{"12", 0, {0, true}},
+        // The length bounds the search for a non-blank, not the digits.
+        UnsignedCase{"12345", 2, {12345, false}}, UnsignedCase{"12345", 1, {12345, false}},
+        UnsignedCase{"  12", 2, {0, true}}, UnsignedCase{"  12", 3, {12, false}},
+        UnsignedCase{"4294967296", 1, {0, true}},
+        // A length beyond the text: the terminator ends the search and the run, and
+        // nothing behind it is read.
+        UnsignedCase{"  \0"s
+                     "77",
+                     5,
+                     {0, false}},
+        UnsignedCase{"12\0"s
+                     "34",
+                     5,
+                     {12, false}},
+        UnsignedCase{"12\0"s
+                     "34",
+                     TextItself,
+                     {12, false}}));
+
+// ----- ParseSigned -----------------------------------------------------------------
+
+constexpr const char* Invalid = " <invalid integer>";
+constexpr const char* Overflow = " <32-bit integer overflow>";
+
+struct SignedCase {
+  std::string bytes;
+  std::uint32_t length;
+  Result<std::int32_t> result;
+  const char* message;  // the message line written, or nullptr for none
+
+  friend void PrintTo(const SignedCase& c, std::ostream* out) {
+    *out << testing::PrintToString(c.bytes) << " length " << c.length;
+  }
+};
+
+class ParseSignedTest : public ConsoleTest, public testing::WithParamInterface<SignedCase> {};
+
+TEST_P(ParseSignedTest, GivesValueAndErrorAndWritesOneMessageLineOnBadInput) {
+  const SignedCase& c = GetParam();
+  const Result<std::int32_t> result = ParseSigned(c.bytes.c_str(), LengthFor(c.bytes, c.length));
+  EXPECT_EQ(result.value, c.result.value);
+  EXPECT_EQ(result.error, c.result.error);
+  if (c.message == nullptr) {
+    EXPECT_THAT(DescribedCalls(), IsEmpty());
+  } else {
+    EXPECT_THAT(DescribedCalls(), ElementsAre(ConsoleWriteOf(c.message), ConsoleWriteOf("\r\n")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseSignedTest,
+    testing::Values(
+        // Limits, and overflow by one on either side.
+        SignedCase{"0", TextItself, {0, false}, nullptr},
+        SignedCase{"-0", TextItself, {0, false}, nullptr},
+        SignedCase{"+0", TextItself, {0, false}, nullptr},
+        SignedCase{"2147483647", TextItself, {2147483647, false}, nullptr},
+        SignedCase{"+2147483647", TextItself, {2147483647, false}, nullptr},
+        SignedCase{"-2147483647", TextItself, {-2147483647, false}, nullptr},
+        SignedCase{"-2147483648", TextItself, {-2147483647 - 1, false}, nullptr},
+        SignedCase{"-02147483648", TextItself, {-2147483647 - 1, false}, nullptr},
+        SignedCase{"2147483648", TextItself, {0, true}, Overflow},
+        SignedCase{"+2147483648", TextItself, {0, true}, Overflow},
+        SignedCase{"-2147483649", TextItself, {0, true}, Overflow},
+        SignedCase{"-21474836480", TextItself, {0, true}, Overflow},
+        SignedCase{"21474836470", TextItself, {0, true}, Overflow},
+        SignedCase{"4294967296", TextItself, {0, true}, Overflow},
+        SignedCase{"-99999999999999999999", TextItself, {0, true}, Overflow},
+        SignedCase{"2147483648x", TextItself, {0, true}, Overflow},
+        // Signs: one at most, with a digit right after it.
+        SignedCase{"-5", TextItself, {-5, false}, nullptr},
+        SignedCase{"+5", TextItself, {5, false}, nullptr},
+        SignedCase{"-", TextItself, {0, true}, Invalid},
+        SignedCase{"+", TextItself, {0, true}, Invalid},
+        SignedCase{"- 5", TextItself, {0, true}, Invalid},
+        SignedCase{"--5", TextItself, {0, true}, Invalid},
+        SignedCase{"-+5", TextItself, {0, true}, Invalid},
+        SignedCase{"+-5", TextItself, {0, true}, Invalid},
+        SignedCase{"abc", TextItself, {0, true}, Invalid},
+        SignedCase{"\n5", TextItself, {0, true}, Invalid},
+        // Blanks, the tab among them, before the sign only.
+        SignedCase{" -17", TextItself, {-17, false}, nullptr},
+        SignedCase{"\t7", TextItself, {7, false}, nullptr},
+        SignedCase{" \t-3 ", TextItself, {-3, false}, nullptr},
+        // After the run, anything.
+        SignedCase{"12x34", TextItself, {12, false}, nullptr},
+        SignedCase{"-12-34", TextItself, {-12, false}, nullptr},
+        // Nothing typed is no error.
+        SignedCase{"", 0, {0, false}, nullptr}, SignedCase{"", TextItself, {0, false}, nullptr},
+        SignedCase{"   ", TextItself, {0, false}, nullptr},
+        SignedCase{" \t ", TextItself, {0, false}, nullptr},
+        SignedCase{"abc", 0, {0, false}, nullptr},
+        // The length bounds the search for a non-blank, not the sign and digits.
+        SignedCase{"-5", 1, {-5, false}, nullptr}, SignedCase{"  5", 2, {0, false}, nullptr},
+        SignedCase{"  5", 3, {5, false}, nullptr},
+        SignedCase{"-2147483648", 1, {-2147483647 - 1, false}, nullptr},
+        SignedCase{"-2147483649", 1, {0, true}, Overflow},
+        // A length beyond the text: the terminator ends everything, and nothing behind
+        // it is read.
+        SignedCase{"-\0"s
+                   "5",
+                   3,
+                   {0, true},
+                   Invalid},
+        SignedCase{"  \0"s
+                   "5",
+                   4,
+                   {0, true},
+                   Invalid},
+        SignedCase{"21\0"s
+                   "47483648",
+                   11,
+                   {21, false},
+                   nullptr}));
+
+// ----- Any byte, any length ----------------------------------------------------------
+
+// Every byte that is neither a digit, a blank nor a sign starts no number, and ends
+// a run; bytes from 128 up included.
+TEST_F(ConsoleTest, EveryOtherByteStartsNoNumberAndEndsARun) {
+  for (std::uint32_t byte = 1; byte < 256; ++byte) {
+    const char character = static_cast<char>(byte);
+    if (IsDecimalDigit(static_cast<std::uint8_t>(byte)) || byte == ' ' || byte == '\t' ||
+        byte == '-' || byte == '+') {
+      continue;
+    }
+    SCOPED_TRACE(testing::Message() << "byte " << byte);
+    const std::string leading = std::string(1, character) + "5";
+    EXPECT_EQ(ParseUnsigned(leading.c_str(), 2), (Result<std::uint32_t>{0, false}));
+    simulated::Reset();
+    EXPECT_EQ(ParseSigned(leading.c_str(), 2), (Result<std::int32_t>{0, true}));
+    EXPECT_EQ(simulated::ConsoleOutput(), " <invalid integer>\r\n");
+    simulated::Reset();
+    const std::string inside = "12" + std::string(1, character) + "3";
+    EXPECT_EQ(ParseUnsigned(inside.c_str(), 4), (Result<std::uint32_t>{12, false}));
+    EXPECT_EQ(ParseSigned(inside.c_str(), 4), (Result<std::int32_t>{12, false}));
+    EXPECT_EQ(simulated::ConsoleOutput(), "");
+  }
+}
+
+// Long texts: leading zeros and blanks of any number, and a run far too long, whose
+// reading stops where the value has gone out of range.
+TEST_F(ConsoleTest, LongTextsGiveTheirValueOrAnOverflow) {
+  const std::string zeros(100000, '0');
+  const std::string blanks(100000, ' ');
+  const auto length = [](const std::string& text) {
+    return static_cast<std::uint32_t>(text.size());
+  };
+
+  const std::string paddedMost = blanks + zeros + "4294967295";
+  EXPECT_EQ(ParseUnsigned(paddedMost.c_str(), length(paddedMost)),
+            (Result<std::uint32_t>{4294967295u, false}));
+  const std::string paddedLeast = blanks + "-" + zeros + "2147483648";
+  EXPECT_EQ(ParseSigned(paddedLeast.c_str(), length(paddedLeast)),
+            (Result<std::int32_t>{-2147483647 - 1, false}));
+  EXPECT_EQ(simulated::ConsoleOutput(), "");
+
+  const std::string tooLong = "1" + zeros;
+  EXPECT_EQ(ParseUnsigned(tooLong.c_str(), length(tooLong)), (Result<std::uint32_t>{0, true}));
+  EXPECT_EQ(ParseSigned(tooLong.c_str(), length(tooLong)), (Result<std::int32_t>{0, true}));
+  EXPECT_EQ(simulated::ConsoleOutput(), " <32-bit integer overflow>\r\n");
+
+  // Blanks only, as long as the length says.
+  EXPECT_EQ(ParseUnsigned(blanks.c_str(), length(blanks)), (Result<std::uint32_t>{0, true}));
+  EXPECT_EQ(ParseSigned(blanks.c_str(), length(blanks)), (Result<std::int32_t>{0, false}));
+}
+
+// Neither parser changes the text it reads.
+TEST_F(ConsoleTest, ParsersLeaveTheTextAsItWas) {
+  for (const char* text : {" -2147483648 tail", "99999999999", "--5", "  "}) {
+    std::string bytes = text;
+    const std::string before = bytes;
+    ParseUnsigned(bytes.data(), TextLength(bytes.c_str()));
+    ParseSigned(bytes.data(), TextLength(bytes.c_str()));
+    EXPECT_EQ(bytes, before);
+  }
+}
+
+// A message can be the first console output of a process: the console is set up for
+// it first.
+TEST(ParseSignedMessage, SetsUpTheConsoleWhenItIsTheFirstOutput) {
+  InFreshProcess([] {
+    EXPECT_EQ(ParseSigned("x", 1), (Result<std::int32_t>{0, true}));
+    EXPECT_EQ(ConsoleState.initialised, 1);
+    EXPECT_THAT(DescribedCalls(),
+                ElementsAre("GetStdHandle(-10)", "GetStdHandle(-11)", "GetConsoleMode(output)",
+                            "GetConsoleMode(input)", ConsoleWriteOf(" <invalid integer>"),
+                            ConsoleWriteOf("\r\n")));
+  });
+}
+
+}  // namespace
