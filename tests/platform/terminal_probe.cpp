@@ -20,6 +20,8 @@
 //   text TEXT             WriteConsoleA
 //   chars ROW COLUMN TEXT WriteConsoleOutputCharacterA: "chars OK WRITTEN"
 //   paint ROW COLUMN HEX COUNT   WriteConsoleOutputAttribute of COUNT cells of HEX
+//   pipe                  PeekNamedPipe(input) for the count: "pipe OK AVAILABLE ERROR"
+//   pipebytes             the same, asking for the bytes too
 //   sleep MILLISECONDS
 //   fault                 a write through a null pointer
 //   abort                 abort()
@@ -196,6 +198,15 @@ extern "C" void EntryRoutine() {
       Dword written = 0;
       const Bool ok = WriteConsoleOutputAttribute(Output(), attributes, cells, at, &written);
       Report("paint " + std::to_string(ok) + " " + std::to_string(written));
+    } else if (step == "pipe" || step == "pipebytes") {
+      char bytes[16];
+      Dword available = 99;
+      Dword read = 99;
+      const bool withBytes = step == "pipebytes";
+      const Bool ok = PeekNamedPipe(Input(), withBytes ? bytes : nullptr, withBytes ? 16 : 0,
+                                    &read, &available, nullptr);
+      Report("pipe " + std::to_string(ok) + " " + std::to_string(ok ? available : 0) + " " +
+             std::to_string(ok ? 0 : GetLastError()));
     } else if (step == "sleep") {
       ::usleep(static_cast<useconds_t>(std::atoi(next())) * 1000);
     } else if (step == "fault") {

@@ -322,6 +322,38 @@ class KeyEvents(unittest.TestCase):
             self.assertEqual(probe.report(), "key 5A 2C 7A 0")
 
 
+class AnyInput(unittest.TestCase):
+    def test_random_bytes_while_keys_are_polled_break_nothing(self):
+        # Any bytes but those that raise signals when the poll has set line mode again.
+        seed = 2024
+        garbage = bytearray()
+        while len(garbage) < 20000:
+            seed = (seed * 1103515245 + 12345) % 2**31
+            byte = seed >> 16 & 0xFF
+            if byte not in (0x03, 0x1A, 0x1C):
+                garbage.append(byte)
+        with Probe("pid", "polls") as probe:
+            pid = int(probe.report().split()[1])
+            self.assertTrue(eventually(lambda: is_raw(probe.settings())))
+            for start in range(0, len(garbage), 1000):
+                probe.type(bytes(garbage[start:start + 1000]))
+                time.sleep(0.01)
+            # The garbage gives keys of its own; an Up typed after it must come as Up.
+            for _ in range(100):
+                probe.type(b"\x1b[A")
+                try:
+                    if probe.report(timeout=0.5) == "key 26 48 0 0":
+                        break
+                except TimeoutError:
+                    pass
+            else:
+                self.fail("an Up typed after the garbage never came")
+            self.assertIsNone(probe.process.poll())
+            os.kill(pid, signal.SIGTERM)
+            self.assertEqual(probe.wait(), 128 + signal.SIGTERM)
+            self.assertEqual(probe.settings(), probe.before)
+
+
 class Screen(unittest.TestCase):
     def test_the_size_of_the_terminal_is_the_size_of_the_buffer(self):
         with Probe("info", columns=100, rows=30) as probe:
@@ -375,6 +407,44 @@ class Screen(unittest.TestCase):
             self.assertEqual(probe.wait(), 0)
             self.assertTrue(probe.output().endswith(b"\x1b7\x1b[1;1H\x1b[0;93;44mkept\x1b8\x1b[0m"),
                             probe.output())
+
+
+class StandardInputPipe(unittest.TestCase):
+    """PeekNamedPipe on standard input: what a pipe holds, without taking it."""
+
+    def peek(self, stdin, *steps):
+        report_read, report_write = os.pipe()
+        with os.fdopen(report_read, "rb") as reports:
+            process = subprocess.Popen(
+                ["sh", "-c", f'exec "$0" "$@" 3>&{report_write}', PROBE, *steps], stdin=stdin,
+                stdout=subprocess.DEVNULL, pass_fds=(report_write,))
+            os.close(report_write)
+            lines = reports.read().decode().split("\n")[:-1]
+        self.assertEqual(process.wait(timeout=20), 0)
+        return lines
+
+    def test_a_pipe_gives_its_count_and_fails_once_empty_and_ended(self):
+        reader, writer = os.pipe()
+        os.write(writer, b"hello")
+        self.assertEqual(self.peek(reader, "pipe"), ["pipe 1 5 0"])
+        os.read(reader, 5)
+        self.assertEqual(self.peek(reader, "pipe"), ["pipe 1 0 0"])
+        os.close(writer)
+        self.assertEqual(self.peek(reader, "pipe"), ["pipe 0 0 109"])
+        os.close(reader)
+
+    def test_the_bytes_themselves_a_file_and_a_terminal_are_refused(self):
+        reader, writer = os.pipe()
+        os.write(writer, b"hello")
+        self.assertEqual(self.peek(reader, "pipebytes"), ["pipe 0 0 50"])
+        os.close(writer)
+        os.close(reader)
+        with open(PROBE, "rb") as file:
+            self.assertEqual(self.peek(file, "pipe"), ["pipe 0 0 50"])
+        master, slave = os.openpty()
+        self.assertEqual(self.peek(slave, "pipe"), ["pipe 0 0 50"])
+        os.close(master)
+        os.close(slave)
 
 
 class Restoration(unittest.TestCase):
