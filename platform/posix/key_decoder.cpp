@@ -247,8 +247,9 @@ bool Drop(KeyDecoder& decoder) {
 void StartSequence(KeyDecoder& decoder, DecoderStage stage) {
   decoder.stage = stage;
   decoder.parameterCount = 0;
-  decoder.parameters[0] = 0;
-  decoder.parameters[1] = 0;
+  for (std::uint16_t& parameter : decoder.parameters) {
+    parameter = 0;
+  }
 }
 
 void AddDigit(KeyDecoder& decoder, std::uint8_t digit) {
@@ -280,14 +281,41 @@ const Key* FindFinal(const FinalKey* table, std::size_t size, std::uint8_t final
   return nullptr;
 }
 
+// A key that types a character, reported with its modifiers as "Escape [ 27 ; m ; code ~"
+// (xterm's form for keys other than the cursor and function keys) or "Escape [ code ; m u".
+// With Ctrl, a letter gives its control character, as it does when typed plainly.
+bool FinishOtherKey(KeyDecoder& decoder, std::uint16_t code, std::uint16_t modifier,
+                    KeyEventRecord& record) {
+  if (code >= 128) {
+    return Drop(decoder);
+  }
+  Key key = KeyOfByte(std::uint8_t(code));
+  const Dword state = StateOfModifier(modifier) | AltState(decoder);
+  const bool letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
+  if (letter && (state & LEFT_CTRL_PRESSED) != 0) {
+    key.character = std::uint8_t(code & 0x1F);
+  }
+  return Finish(decoder, key, state, record);
+}
+
 // Escape [ parameters final: a key, or nothing for an unknown sequence.
 bool FinishControlSequence(KeyDecoder& decoder, std::uint8_t final, KeyEventRecord& record) {
+  const std::uint8_t count = decoder.parameterCount;
   const std::uint16_t first = decoder.parameters[0];
-  const std::uint16_t modifier = decoder.parameterCount == 2 ? decoder.parameters[1] : 0;
+  if (final == 'u' && count >= 1 && count <= 2) {
+    return FinishOtherKey(decoder, first, decoder.parameters[1], record);
+  }
+  if (final == '~' && count == 3 && first == 27) {
+    return FinishOtherKey(decoder, decoder.parameters[2], decoder.parameters[1], record);
+  }
+  if (count > 2) {
+    return Drop(decoder);
+  }
+  const std::uint16_t modifier = count == 2 ? decoder.parameters[1] : 0;
   const Dword state = StateOfModifier(modifier) | AltState(decoder);
   if (final == '~') {
-    const bool known = decoder.parameterCount >= 1 && first < std::size(TildeKeys) &&
-                       TildeKeys[first].virtualKey != 0;
+    const bool known =
+        count >= 1 && first < std::size(TildeKeys) && TildeKeys[first].virtualKey != 0;
     return known ? Finish(decoder, TildeKeys[first], state, record) : Drop(decoder);
   }
   const Key* key = FindFinal(ControlFinals, std::size(ControlFinals), final);

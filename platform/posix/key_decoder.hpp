@@ -28,7 +28,7 @@ enum class DecoderStage : std::uint8_t {
   LinuxFunction,  // after Escape [ [: one final byte, A to E
 };
 
-inline constexpr std::uint32_t MaxParameters = 2;
+inline constexpr std::uint32_t MaxParameters = 3;
 
 struct KeyDecoder {
   DecoderStage stage;

@@ -200,6 +200,17 @@ const KeyCase ModifiedKeys[] = {
     {"Shift+F12", "\x1B[24;2~", {0x7B, 0x58, 0, Shift}},
     {"Ctrl+Shift+Tab", "\x1B[1;6Z", {0x09, 0x0F, 0x09, Ctrl | Shift}},
     {"Meta alone adds nothing", "\x1B[1;9A", {0x26, 0x48, 0, 0}},
+    // xterm's form for the keys that type characters, and the form with u.
+    {"Ctrl+Shift+A as 27;6;65~", "\x1B[27;6;65~", {0x41, 0x1E, 0x01, Ctrl | Shift}},
+    {"Ctrl+Enter as 27;5;13~", "\x1B[27;5;13~", {0x0D, 0x1C, 0x0D, Ctrl}},
+    {"Shift+Enter as 27;2;13~", "\x1B[27;2;13~", {0x0D, 0x1C, 0x0D, Shift}},
+    {"Ctrl+Tab as 27;5;9~", "\x1B[27;5;9~", {0x09, 0x0F, 0x09, Ctrl}},
+    {"Alt+Backspace as 27;3;127~", "\x1B[27;3;127~", {0x08, 0x0E, 0x08, Alt}},
+    {"Ctrl+Alt+1 as 27;7;49~", "\x1B[27;7;49~", {0x31, 0x02, '1', Ctrl | Alt}},
+    {"Ctrl+Escape as 27;5;27~", "\x1B[27;5;27~", {0x1B, 0x01, 0x1B, Ctrl}},
+    {"Ctrl+a as 97;5u", "\x1B[97;5u", {0x41, 0x1E, 0x01, Ctrl}},
+    {"Alt+minus as 45;3u", "\x1B[45;3u", {0xBD, 0x0C, '-', Alt}},
+    {"Escape as 27u", "\x1B[27u", {0x1B, 0x01, 0x1B, 0}},
 };
 INSTANTIATE_TEST_SUITE_P(ModifiedKeys, OneKey, testing::ValuesIn(ModifiedKeys));
 
@@ -242,7 +253,10 @@ const UnknownCase UnknownSequences[] = {
      "\x1B[3A"
      "x",
      {LetterX}},
-    {"three parameters", "\x1B[27;5;9~x", {LetterX}},
+    {"three parameters that are no key", "\x1B[28;5;9~x", {LetterX}},
+    {"four parameters", "\x1B[27;5;9;1~x", {LetterX}},
+    {"a character beyond 127 in the form with u", "\x1B[233;2ux", {LetterX}},
+    {"three parameters before u", "\x1B[97;5;1ux", {LetterX}},
     {"a private marker",
      "\x1B[?1;2c"
      "x",
