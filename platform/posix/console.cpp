@@ -44,12 +44,18 @@ Bool GetConsoleMode(Handle console, Dword* mode) {
 
 Bool WriteConsoleA(Handle output, const void* buffer, Dword count, Dword* written, void*) {
   const HandleRecord* record = ConsoleRecordOf(output);
+  Dword done = 0;
   if (record == nullptr) {
-    *written = 0;
+    if (written != nullptr) {
+      *written = 0;
+    }
     return 0;
   }
-  const bool whole = posix::WriteAll(record->descriptor, buffer, count, written);
-  posix::TrackOutput(record->descriptor, static_cast<const char*>(buffer), *written);
+  const bool whole = posix::WriteAll(record->descriptor, buffer, count, &done);
+  posix::TrackOutput(record->descriptor, static_cast<const char*>(buffer), done);
+  if (written != nullptr) {
+    *written = done;
+  }
   return whole;
 }
 

@@ -56,6 +56,8 @@ void StopOnSignal(int) {
   sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
   raise(SIGTSTP);  // the process stops here, and goes on here when continued
   sigaction(SIGTSTP, &ours, nullptr);
+  // A process group with no shell above it is not stopped, and gets no SIGCONT.
+  ReapplyTerminal();
 }
 
 void ContinueOnSignal(int) {
