@@ -109,6 +109,8 @@ class Keys(unittest.TestCase):
         ("Enter", ("key", "Enter"), "char 0D scan 1C"),
         ("Backspace", ("key", "BSpace"), "char 08 scan 0E"),
         ("Space", ("key", "Space"), "char 20 scan 39"),
+        # Windows gives an Escape its character 1B, as the posix layer does; Wine gives 00.
+        ("Escape", ("key", "Escape"), "char 00 scan 01" if ON_WINDOWS else "char 1B scan 01"),
     ]
 
     @staticmethod
