@@ -203,8 +203,8 @@ extern "C" void EntryRoutine() {
       Dword available = 99;
       Dword read = 99;
       const bool withBytes = step == "pipebytes";
-      const Bool ok = PeekNamedPipe(Input(), withBytes ? bytes : nullptr, withBytes ? 16 : 0,
-                                    &read, &available, nullptr);
+      const Bool ok = PeekNamedPipe(Input(), withBytes ? bytes : nullptr, withBytes ? 16 : 0, &read,
+                                    &available, nullptr);
       Report("pipe " + std::to_string(ok) + " " + std::to_string(ok ? available : 0) + " " +
              std::to_string(ok ? 0 : GetLastError()));
     } else if (step == "sleep") {
