@@ -15,7 +15,7 @@ constexpr int EndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
 constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 constinit struct sigaction PreviousActions[std::size(EndingSignals)]{};
-constinit bool ExitRestorerRegistered = false;
+constinit bool RestorersInstalled = false;
 
 // A stack of its own for the handlers of faults, so that a stack that overflowed can
 // still put the terminal back.
@@ -107,12 +107,15 @@ void RestoreAtExit() {
 
 }  // namespace
 
+// Once, before the layer first changes the terminal: a key poll changes it twice
+// every 10 ms, and the handlers stay valid for the life of the process.
 void InstallTerminalRestorers() {
-  if (!ExitRestorerRegistered) {
-    ExitRestorerRegistered = true;
-    std::atexit(RestoreAtExit);
-    SetUpFaultStack();
+  if (RestorersInstalled) {
+    return;
   }
+  RestorersInstalled = true;
+  std::atexit(RestoreAtExit);
+  SetUpFaultStack();
   for (std::size_t index = 0; index < std::size(EndingSignals); ++index) {
     const int signal = EndingSignals[index];
     Take(signal, EndOnSignal, IsFault(signal) ? SA_ONSTACK : 0, &PreviousActions[index]);
