@@ -203,6 +203,29 @@ bool RunOf(Coord at, Dword length, Dword& index, Dword& count) {
   return true;
 }
 
+// A run of cells written in place from at on, without moving the cursor: store(cell,
+// column, row) sets what the run gives the cell, then the run is drawn.
+template <typename Store>
+Bool WriteCellRun(Handle output, Coord at, Dword length, Dword* written, Store store) {
+  *written = 0;
+  const HandleRecord* record = ScreenRecordOf(output);
+  if (record == nullptr) {
+    return 0;
+  }
+  RefreshSize(record->descriptor);
+  Dword index = 0;
+  Dword count = 0;
+  if (!RunOf(at, length, index, count)) {
+    return 0;
+  }
+  for (Dword cell = 0; cell < count; ++cell) {
+    const Dword place = index + cell;
+    store(cell, place % Screen.columns, place / Screen.columns);
+  }
+  *written = count;
+  return DrawCells(record->descriptor, index, count) ? 1 : 0;
+}
+
 }  // namespace
 
 namespace posix {
@@ -294,45 +317,18 @@ Bool SetConsoleTextAttribute(Handle output, Word attribute) {
 
 Bool WriteConsoleOutputCharacterA(Handle output, const char* characters, Dword length, Coord at,
                                   Dword* written) {
-  *written = 0;
-  const HandleRecord* record = ScreenRecordOf(output);
-  if (record == nullptr) {
-    return 0;
-  }
-  RefreshSize(record->descriptor);
-  Dword index = 0;
-  Dword count = 0;
-  if (!RunOf(at, length, index, count)) {
-    return 0;
-  }
-  for (Dword cell = 0; cell < count; ++cell) {
-    const Dword place = index + cell;
-    CharacterAt(place % Screen.columns, place / Screen.columns) = characters[cell];
-  }
-  *written = count;
-  return DrawCells(record->descriptor, index, count) ? 1 : 0;
+  return WriteCellRun(output, at, length, written,
+                      [characters](Dword cell, Dword column, Dword row) {
+                        CharacterAt(column, row) = characters[cell];
+                      });
 }
 
 Bool WriteConsoleOutputAttribute(Handle output, const Word* attributes, Dword length, Coord at,
                                  Dword* written) {
-  *written = 0;
-  const HandleRecord* record = ScreenRecordOf(output);
-  if (record == nullptr) {
-    return 0;
-  }
-  RefreshSize(record->descriptor);
-  Dword index = 0;
-  Dword count = 0;
-  if (!RunOf(at, length, index, count)) {
-    return 0;
-  }
-  for (Dword cell = 0; cell < count; ++cell) {
-    const Dword place = index + cell;
-    StoredAttributeAt(place % Screen.columns, place / Screen.columns) =
-        attributes[cell] ^ posix::DefaultAttribute;
-  }
-  *written = count;
-  return DrawCells(record->descriptor, index, count) ? 1 : 0;
+  return WriteCellRun(output, at, length, written,
+                      [attributes](Dword cell, Dword column, Dword row) {
+                        StoredAttributeAt(column, row) = attributes[cell] ^ posix::DefaultAttribute;
+                      });
 }
 
 }  // namespace platform
