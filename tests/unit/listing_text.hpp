@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,10 +51,15 @@ inline std::string Filled(const std::string& pattern, const Fields& fields) {
   return text;
 }
 
-// Writes the listing to diag-listings/<name>.txt in the working folder, with the values
-// of fields (addresses, which differ between builds) put back as their {name}, so
-// that two builds' folders can be compared file by file.
+// Writes the listing to <name>.txt in the folder that DIAG_LISTINGS names (CTest names
+// one; a run by hand writes nothing), with the values of fields (addresses, which differ
+// between builds) put back as their {name}, so that two builds' folders can be
+// compared file by file.
 inline void KeepListing(const std::string& name, std::string listing, const Fields& fields) {
+  const char* folder = std::getenv("DIAG_LISTINGS");
+  if (folder == nullptr) {
+    return;
+  }
   for (const auto& [field, value] : fields) {
     const std::string placeholder = "{" + field + "}";
     for (std::size_t at = listing.find(value); at != std::string::npos;
@@ -61,6 +67,6 @@ inline void KeepListing(const std::string& name, std::string listing, const Fiel
       listing.replace(at, value.size(), placeholder);
     }
   }
-  std::filesystem::create_directories("diag-listings");
-  std::ofstream("diag-listings/" + name + ".txt", std::ios::binary) << listing;
+  std::filesystem::create_directories(folder);
+  std::ofstream(std::filesystem::path(folder) / (name + ".txt"), std::ios::binary) << listing;
 }
