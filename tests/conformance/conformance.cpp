@@ -228,7 +228,9 @@ void TextRoutines() {
       {"", ""},        {"", "a"},        {"a", ""},      {"ABC", "ABD"},   {"ABD", "ABC"},
       {"ABC", "ABCD"}, {"ABCD", "ABC"},  {"ABC", "ABC"}, {"abc", "ABC"},   {"\xC8", "A"},
       {"A", "\xC8"},   {"\xFF", "\x01"}, {"a\x80", "a"}, {"same", "same"}, {"a b", "a\tb"}};
-  for (const auto& [first, second] : pairs) {
+  for (const auto& pair : pairs) {
+    const char* first = pair.first;
+    const char* second = pair.second;
     Case("TextCompare(" + ConformanceReport::Quoted(first) + ", " +
              ConformanceReport::Quoted(second) + ")",
          [&] { return std::string(OrderName(TextCompare(first, second))); });
@@ -243,7 +245,9 @@ void TextRoutines() {
   const std::pair<const char*, char> trims[] = {
       {"abc   ", ' '}, {"   ", ' '},   {" a b ", ' '},       {"abc", ' '},   {"", ' '},
       {"abc", 0},      {"xxaxx", 'x'}, {"\xFF\xFF", '\xFF'}, {"a\t\t", '\t'}};
-  for (const auto& [text, character] : trims) {
+  for (const auto& trim : trims) {
+    const char* text = trim.first;
+    const char character = trim.second;
     Case("TextTrimTrailing(" + ConformanceReport::Quoted(text) + ", " +
              Number(static_cast<std::uint8_t>(character)) + ") in 10 bytes",
          [&] {
@@ -389,7 +393,9 @@ void MemoryDumps() {
   const std::pair<std::uint32_t, std::uint32_t> dumps[] = {
       {8, 1}, {4, 2}, {2, 4}, {16, 1}, {17, 1}, {20, 1}, {32, 1},  {0, 1},
       {0, 2}, {0, 4}, {5, 0}, {5, 3},  {5, 8},  {3, 2},  {100, 4}, {7, 0xFFFFFFFF}};
-  for (const auto& [count, unitSize] : dumps) {
+  for (const auto& dump : dumps) {
+    const std::uint32_t count = dump.first;
+    const std::uint32_t unitSize = dump.second;
     for (std::uint32_t offset : {0u, 1u}) {
       Case("PrintMemory(block + " + Number(offset) + ", " + Number(count) + ", " +
                Number(unitSize) + ")",
