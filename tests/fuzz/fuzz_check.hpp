@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/simulated/simulated.hpp"
+
 // A broken rule is a finding: libFuzzer keeps the input that caused it.
 inline void Require(bool holds, const char* rule) {
   if (!holds) {
@@ -45,3 +47,25 @@ class ExactText {
 inline std::string UpToTerminator(const std::string& bytes) {
   return bytes.substr(0, bytes.find('\0'));
 }
+
+// What one input's call writes to standard output. Standard output is a file of the
+// simulated process, so that the console's screen is not drawn for every input (the
+// library writes the same bytes either way, one write per routine call); the process
+// is reset only once the file has grown large, since a reset builds a whole screen.
+class OutputOfOneInput {
+ public:
+  OutputOfOneInput() {
+    if (simulated::StandardOutput() != simulated::Stream::File ||
+        simulated::FileOutput().size() > MostKept) {
+      simulated::Reset();
+      simulated::SetStandardOutput(simulated::Stream::File);
+    }
+    simulated::ForgetCalls();
+    start_ = simulated::FileOutput().size();
+  }
+  std::string Text() const { return simulated::FileOutput().substr(start_); }
+
+ private:
+  static constexpr std::size_t MostKept = 1 << 20;
+  std::size_t start_ = 0;
+};

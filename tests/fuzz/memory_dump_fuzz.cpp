@@ -1,5 +1,5 @@
 // PrintMemory over a block of any bytes, with any count that stays inside the block
-// and any unit size: the console receives exactly the dump that the rules give, of
+// and any unit size: standard output receives exactly the dump that the rules give, of
 // exactly the length they give, and no byte outside the block is read.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -73,10 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint8_t* const block = memory.get() + misalignment;
   std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(blockSize), block);
 
-  simulated::Reset();
+  const OutputOfOneInput output;
   PrintMemory(block, count, unitSize);
-  const std::string& output = simulated::ConsoleOutput();
-  Require(output.size() == ExpectedLength(count, width), "the dump's length");
-  Require(output == ExpectedDump(block, count, width), "the dump's text");
+  const std::string written = output.Text();
+  Require(written.size() == ExpectedLength(count, width), "the dump's length");
+  Require(written == ExpectedDump(block, count, width), "the dump's text");
   return 0;
 }

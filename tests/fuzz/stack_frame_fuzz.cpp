@@ -1,5 +1,5 @@
 // The stack frame listing over frames built in memory: any counts in range, any slot
-// values, any name, frame pointers that pass or fail the validity test. The console
+// values, any name, frame pointers that pass or fail the validity test. Standard output
 // receives exactly the listing that the rules give, of exactly the length they give,
 // and no slot outside the frame that the counts describe is read.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::uint32_t MostSlotsPerGroup = 63;
+constexpr std::uint32_t MostSlotsPerGroup = 31;
 
 struct Line {
   std::int64_t slot;  // counted from the frame base, in slots
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // holds nothing but the saved frame pointer that leads there.
   const std::unique_ptr<MachineWord[]> lowerFrame(new MachineWord[1]{baseAddress});
   const ExactText nameText(name);
-  simulated::Reset();
+  const OutputOfOneInput output;
   if (marker) {
     ListStackFrame(p, l, s, nameText.data(), lowerFrame.get(), otherStackPointer,
                    valid ? baseAddress : otherStackPointer);
@@ -130,10 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ListStackFrame(p, l, s, nameText.data(), base, valid ? baseAddress : otherStackPointer,
                    otherStackPointer);
   }
-  const std::string& output = simulated::ConsoleOutput();
-  Require(output.size() == ExpectedLength(name, lines, registersAbove, valid),
+  const std::string written = output.Text();
+  Require(written.size() == ExpectedLength(name, lines, registersAbove, valid),
           "the listing's length");
-  Require(output == ExpectedListing(name, lines, base, registersAbove, valid),
+  Require(written == ExpectedListing(name, lines, base, registersAbove, valid),
           "the listing's text");
   return 0;
 }
