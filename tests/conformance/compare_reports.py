@@ -17,7 +17,13 @@ import sys
 EVERY_BUILD = " (every build)"
 WIDENED = " (widened on 64-bit)"
 # A slot line of a stack listing: its value (or a placeholder) and its offset.
-SLOT_LINE = re.compile(r'^    "([0-9A-F]{8}|\{[a-z]+\})  ebp([+-])([0-9]+)(.*)$')
+SLOT_LINE = re.compile(r'^    "([0-9A-F]{8}|\{[a-z0-9]+\})  ebp([+-])([0-9]+)(.*)$')
+# A field of a register listing: its register and its value (or a placeholder).
+REGISTER_FIELD = re.compile(r"  E(AX|BX|CX|DX|SI|DI|BP|SP|IP|FL)=([0-9A-F]{8}|\{[a-z0-9]+\})")
+
+
+def wider(value):
+    return value if value.startswith("{") else "00000000" + value
 
 
 def sections(text):
@@ -32,16 +38,17 @@ def sections(text):
 
 
 def widened(body):
-    """A 32-bit stack listing as the 64-bit rules give it: slots of 8 bytes, values of
-    16 digits (each value here fits in 32 bits), offsets in steps of 8."""
+    """32-bit listings as the 64-bit rules give them (each value here fits in 32 bits):
+    stack slots of 8 bytes with values of 16 digits and offsets in steps of 8;
+    registers under their 64-bit names with values of 16 digits."""
     lines = []
     for line in body.split("\n"):
         match = SLOT_LINE.match(line)
         if match:
             value, sign, offset, rest = match.groups()
-            if not value.startswith("{"):
-                value = "00000000" + value
-            line = '    "%s  ebp%s%d%s' % (value, sign, 2 * int(offset), rest)
+            line = '    "%s  ebp%s%d%s' % (wider(value), sign, 2 * int(offset), rest)
+        line = REGISTER_FIELD.sub(lambda field: "  R%s=%s" % (field.group(1),
+                                                               wider(field.group(2))), line)
         lines.append(line)
     return "\n".join(lines)
 

@@ -519,6 +519,207 @@ void StackListings() {
   }
 }
 
+// The platform calls since the case began, as the simulated layer describes them.
+std::string DescribedCalls() {
+  std::string described;
+  for (const simulated::Call& call : simulated::Calls()) {
+    described += simulated::Describe(call) + "; ";
+  }
+  return described;
+}
+
+std::string KeyOutcome(const KeyPoll& poll) {
+  if (!poll.available) {
+    return "no key";
+  }
+  return "character " + Number(poll.key.character) + ", scan " + Number(poll.key.scanCode) +
+         ", virtual key " + Number(poll.key.virtualKeyCode) + ", state " +
+         Number(poll.key.controlKeyState);
+}
+
+void Keys() {
+  Report.Section("key events", Scope::EveryBuild);
+  struct Key {
+    platform::Word virtualKey;
+    platform::Word scanCode;
+    char character;
+  };
+  const Key keys[] = {{platform::VK_LEFT, 0x4B, 0},
+                      {platform::VK_RIGHT, 0x4D, 0},
+                      {platform::VK_UP, 0x48, 0},
+                      {platform::VK_DOWN, 0x50, 0},
+                      {platform::VK_PRIOR, 0x49, 0},
+                      {platform::VK_NEXT, 0x51, 0},
+                      {platform::VK_HOME, 0x47, 0},
+                      {platform::VK_END, 0x4F, 0},
+                      {platform::VK_INSERT, 0x52, 0},
+                      {platform::VK_DELETE, 0x53, 0},
+                      {platform::VK_ADD, 0x4E, '+'},
+                      {platform::VK_SUBTRACT, 0x4A, '-'},
+                      {platform::VK_F1, 0x3B, 0},
+                      {platform::VK_F10, 0x44, 0},
+                      {platform::VK_F11, 0x57, 0},
+                      {platform::VK_F12, 0x58, 0},
+                      {platform::VK_OEM_MINUS, 0x0C, '-'},
+                      {platform::VK_OEM_PLUS, 0x0D, '='},
+                      {'1', 0x02, '1'},
+                      {'0', 0x0B, '0'},
+                      {'A', 0x1E, 'a'},
+                      {platform::VK_TAB, 0x0F, '\t'},
+                      {platform::VK_RETURN, 0x1C, '\r'},
+                      {platform::VK_ESCAPE, 0x01, 0x1B},
+                      {0, 0, 'x'},
+                      {0, 0x1E, 0}};
+  const platform::Dword states[] = {0,
+                                    platform::SHIFT_PRESSED,
+                                    platform::LEFT_CTRL_PRESSED,
+                                    platform::RIGHT_CTRL_PRESSED,
+                                    platform::LEFT_ALT_PRESSED,
+                                    platform::RIGHT_ALT_PRESSED,
+                                    platform::LEFT_CTRL_PRESSED | platform::LEFT_ALT_PRESSED,
+                                    platform::LEFT_CTRL_PRESSED | platform::SHIFT_PRESSED,
+                                    platform::NUMLOCK_ON | platform::ENHANCED_KEY};
+  for (const Key& key : keys) {
+    for (platform::Dword state : states) {
+      Case("PollKey of virtual key " + Number(key.virtualKey) + ", scan " + Number(key.scanCode) +
+               ", character " + Number(static_cast<std::uint8_t>(key.character)) + ", state " +
+               Number(state),
+           [&] {
+             simulated::QueueKey(key.virtualKey, key.scanCode, key.character, state);
+             return KeyOutcome(PollKey());
+           });
+    }
+  }
+  // Keys passed over, key releases and other events: no key, and the queue emptied.
+  Case("PollKey of Shift, Ctrl, Alt, Caps Lock, Num Lock, Scroll Lock, a release, then a", [] {
+    for (platform::Word ignored :
+         {platform::VK_SHIFT, platform::VK_CONTROL, platform::VK_MENU, platform::VK_CAPITAL,
+          platform::VK_NUMLOCK, platform::VK_SCROLL}) {
+      simulated::QueueKey(ignored, 0x2A, 0, platform::SHIFT_PRESSED);
+    }
+    simulated::QueueEvent(simulated::KeyEvent('B', 0x30, 'b', 0, false));
+    simulated::QueueKey('A', 0x1E, 'a');
+    simulated::QueueKey('C', 0x2E, 'c');
+    const std::string outcome = KeyOutcome(PollKey());
+    return outcome + ", " + Number(simulated::PendingEventCount()) + " pending";
+  });
+  Case("PollKey of an empty queue", [] {
+    const std::string outcome = KeyOutcome(PollKey());
+    return outcome + "; calls: " + DescribedCalls();
+  });
+  Case("GetKeyChar and PauseForKey", [] {
+    simulated::QueueKey(platform::VK_F1, 0x3B, 0, platform::LEFT_ALT_PRESSED);
+    const KeyChar key = GetKeyChar();
+    simulated::QueueKey('Q', 0x10, 'q');
+    PauseForKey();
+    return "character " + Number(key.character) + ", scan " + Number(key.scanCode);
+  });
+}
+
+void LineInput() {
+  Report.Section("line input", Scope::EveryBuild);
+  const char* lines[] = {"",          "hello", "abcdefghij", "abcdefghijk", "abcdefghijkl",
+                         "  42  ",    " -17",  "ff",         "  1A",        "FFFFFFFF",
+                         "123456789", "   ",   "xyz",        "-5"};
+  for (const char* line : lines) {
+    for (std::uint32_t size : {1u, 2u, 11u, 12u, 80u}) {
+      Case("GetLine of " + ConformanceReport::Quoted(line) + " into " + Number(size) + " bytes",
+           [&] {
+             simulated::TypeLine(line);
+             simulated::TypeLine("next");
+             std::string buffer(size, '#');
+             const std::uint32_t count = GetLine(buffer.data(), size);
+             return Number(count) + ", " + ConformanceReport::Quoted(buffer.substr(0, 16)) +
+                    ", mode " + Number(simulated::ConsoleInputMode()) + ", then " +
+                    ConformanceReport::Quoted(simulated::PendingTypedInput());
+           });
+    }
+    Case("GetUnsigned, GetSigned and GetHex of " + ConformanceReport::Quoted(line), [&] {
+      simulated::TypeLine(line);
+      simulated::TypeLine(line);
+      simulated::TypeLine(line);
+      const std::string unsignedOutcome = Outcome(GetUnsigned());
+      const std::string signedOutcome = Outcome(GetSigned());
+      return unsignedOutcome + "; " + signedOutcome + "; " + Outcome(GetHex());
+    });
+  }
+  Case("GetLine of an overlong line: the calls", [] {
+    simulated::TypeLine("abcdef");
+    char buffer[4];
+    GetLine(buffer, sizeof buffer);
+    return DescribedCalls();
+  });
+  Case("GetLine with nothing typed", [] {
+    std::string buffer(4, '#');
+    const std::uint32_t count = GetLine(buffer.data(), 4);
+    return Number(count) + ", " + ConformanceReport::Quoted(buffer);
+  });
+}
+
+void Screen() {
+  Report.Section("screen and colours", Scope::EveryBuild);
+  const std::pair<int, int> sizes[] = {{80, 25}, {3, 2}, {512, 2}, {600, 2}};
+  for (const auto& size : sizes) {
+    const int columns = size.first;
+    const int rows = size.second;
+    Case("ClearScreen of " + Number(columns) + " x " + Number(rows) + " in colours 30", [&] {
+      simulated::SetBufferSize(columns, rows, rows);
+      simulated::FillScreen('x', 0x07);
+      SetColors(0x1E);
+      simulated::ForgetCalls();
+      ClearScreen();
+      const std::size_t calls = simulated::Calls().size();
+      const simulated::Cell last = simulated::CellAt(columns - 1, rows - 1);
+      const platform::Coord cursor = simulated::CursorPosition();
+      const std::uint16_t colours = GetColors();
+      return Number(calls) + " calls, last cell " +
+             ConformanceReport::Quoted(std::string(1, last.character)) + " in " +
+             Number(last.attribute) + ", cursor " + Number(cursor.X) + ", " + Number(cursor.Y) +
+             ", colours " + Number(colours);
+    });
+  }
+  Case("ClearScreen of 3 x 2: the calls", [] {
+    simulated::SetBufferSize(3, 2, 2);
+    ClearScreen();
+    return DescribedCalls();
+  });
+  Case("GetBufferSize, MoveCursor, SetColors and GetColors", [] {
+    simulated::SetBufferSize(120, 300, 30);
+    const BufferSize size = GetBufferSize();
+    MoveCursor(5, 10);
+    const platform::Coord cursor = simulated::CursorPosition();
+    SetColors(0x4F);
+    return Number(static_cast<std::uint16_t>(size.columns)) + " x " +
+           Number(static_cast<std::uint16_t>(size.rows)) + ", cursor " + Number(cursor.X) + ", " +
+           Number(cursor.Y) + ", colours " + Number(GetColors());
+  });
+}
+
+// PrintRegisters called twice from assembly that loads every register with a value of
+// 32 bits, so that the 64-bit listing is the 32-bit one with each value widened.
+void Registers() {
+  Report.Section("register listings", Scope::WidenedOn64Bit);
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+      {0x00000005, 0xA93}, {0x89ABCDEF, 0x246}, {0xA5A5A5A5, 0x200ED7}, {0x00000010, 0x202}};
+  for (const auto& values : cases) {
+    RegisterProbeRun run{};
+    for (std::size_t slot = 0; slot < ProbeEsp; ++slot) {
+      run.load.general[slot] = values.first + 0x01010101u * static_cast<std::uint32_t>(slot);
+    }
+    run.load.general[ProbeEfl] = values.second;
+    // The stack pointer is known only once the probe has run.
+    simulated::Reset();
+    RunRegisterProbe(&run);
+    const Fields fields{{"esp", HexWord(run.before.general[ProbeEsp])},
+                        {"eip1", HexWord(AddressOf(RegisterProbeFirstReturn))},
+                        {"eip2", HexWord(AddressOf(RegisterProbeSecondReturn))}};
+    Report.Case("PrintRegisters twice with EAX " + Number(values.first) + " and flags " +
+                    Number(values.second),
+                Placeheld(simulated::ConsoleOutput(), fields),
+                run.after == run.before ? "registers kept" : "registers changed");
+  }
+}
+
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
@@ -536,6 +737,10 @@ int main(int argumentCount, char** arguments) {
   Files();
   MemoryDumps();
   StackListings();
+  Keys();
+  LineInput();
+  Screen();
+  Registers();
   std::ofstream(arguments[1], std::ios::binary) << Report.Text();
   return 0;
 }
