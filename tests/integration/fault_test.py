@@ -167,6 +167,24 @@ class Files(unittest.TestCase):
         self.assertEqual(result.stdout, b"create error 5\r\n")
         self.assertEqual(result.returncode, 0)
 
+    @unittest.skipIf(ON_WINDOWS, "Wine's server, which opens the files, stays outside the "
+                     "private mount namespace of the test")
+    def test_a_read_only_mount_keeps_its_file_and_takes_no_new_one(self):
+        # A private mount namespace with a small file system mounted read-only: real for
+        # root as well. Without the rights to mount, the case cannot be made.
+        with tempfile.TemporaryDirectory() as folder:
+            script = ('mount -t tmpfs -o size=64k none "$1" && printf "old contents" > "$1/old.txt" '
+                      '&& mount -o remount,ro "$1" || exit 99; "$2" create "$1/old.txt"; '
+                      '"$2" create "$1/new.txt"; cat "$1/old.txt"; ls "$1"')
+            try:
+                result = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh", folder, PROGRAM],
+                                        stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+            except FileNotFoundError:
+                self.skipTest("no unshare")
+            if result.returncode == 99 or b"unshare failed" in result.stderr:
+                self.skipTest("no rights to mount a file system here")
+        self.assertEqual(result.stdout, b"create error 5\r\ncreate error 5\r\nold contentsold.txt\n")
+
     def test_a_held_file_is_opened_by_no_one_else_and_kept_whole(self):
         with tempfile.TemporaryDirectory() as folder:
             result = run("hold", "held.txt", cwd=folder)
