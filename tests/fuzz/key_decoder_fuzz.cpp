@@ -1,8 +1,8 @@
 // The posix layer's terminal-input decoder on any byte stream, however a terminal
 // splits it: every byte is taken (the decoder is between keys once the Escape wait is
 // over), the keys do not depend on where the pauses shorter than that wait fall, every
-// key is a valid key-down event, and an escape sequence gives at most one key, never
-// its bytes as typed characters.
+// key is a valid key-down event whatever the pauses, and an escape sequence gives at
+// most one key, never its bytes as typed characters.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -98,13 +98,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bytes = sequence;
   }
 
-  // Pauses shorter than the Escape wait, after bytes that a pseudo-random walk picks.
+  // Pauses after bytes that a pseudo-random walk picks: shorter than the Escape wait,
+  // or of any length, as a person typing slowly makes them.
   std::vector<std::uint32_t> noPauses(bytes.size(), 0);
   std::vector<std::uint32_t> shortPauses(bytes.size(), 0);
+  std::vector<std::uint32_t> anyPauses(bytes.size(), 0);
   std::uint32_t walk = pauseSeed | 1;
-  for (std::uint32_t& pause : shortPauses) {
+  for (std::size_t index = 0; index < bytes.size(); ++index) {
     walk = walk * 1103515245 + 12345;
-    pause = (walk >> 16) % 4 == 0 ? (walk >> 8) % EscapeWaitMilliseconds : 0;
+    const bool pausesHere = (walk >> 16) % 4 == 0;
+    shortPauses[index] = pausesHere ? (walk >> 8) % EscapeWaitMilliseconds : 0;
+    anyPauses[index] = pausesHere ? (walk >> 8) % (4 * EscapeWaitMilliseconds) : 0;
   }
 
   const std::vector<KeyEventRecord> keys = DecodeWithPauses(bytes, noPauses);
@@ -116,6 +120,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(paused.size() == keys.size(), "short pauses change no key");
   for (std::size_t index = 0; index < keys.size(); ++index) {
     Require(SameKey(paused[index], keys[index]), "short pauses change no key");
+  }
+  // Long pauses may end sequences early, into other keys, but valid ones, as many at
+  // most as bytes, and every byte is taken all the same.
+  const std::vector<KeyEventRecord> slow = DecodeWithPauses(bytes, anyPauses);
+  Require(slow.size() <= bytes.size(), "no more keys than bytes");
+  for (const KeyEventRecord& key : slow) {
+    RequireValidKey(key);
   }
   std::vector<KeyEventRecord> burst(bytes.size() + 1);
   const std::size_t found =

@@ -20,7 +20,8 @@
 namespace {
 
 enum class Source : std::uint8_t { Console, File, Pipe };
-enum class Reader : std::uint8_t { Line, Unsigned, Signed, Hex };
+// Mixed: GetLine and PollKey in turns that the input chooses, on a file or a pipe.
+enum class Reader : std::uint8_t { Line, Unsigned, Signed, Hex, Mixed };
 
 constexpr std::uint32_t NumericLineSize = 80;
 constexpr char Untouched = '\xA5';
@@ -121,12 +122,53 @@ void CheckNumericRead(Reader reader, const std::string& line, bool ended) {
   }
 }
 
+// GetLine and PollKey in turns on redirected input: both take from one stream, a key
+// its next byte, a line what is left up to its line feed, so nothing is lost or read
+// twice.
+void CheckMixedReads(const std::string& bytes, std::uint32_t size, std::uint32_t turns) {
+  const std::unique_ptr<char[]> buffer(new char[size]);
+  std::size_t place = 0;
+  for (std::size_t step = 0; step < 2 * bytes.size() + 4;
+       ++step, turns = turns >> 1 | turns << 31) {
+    if (turns & 1) {
+      const KeyPoll poll = PollKey();
+      Require(poll.available == (place < bytes.size()), "a key while bytes are left");
+      if (poll.available) {
+        Require(poll.key.character == static_cast<std::uint8_t>(bytes[place]) &&
+                    poll.key.scanCode == 0 && poll.key.virtualKeyCode == 0 &&
+                    poll.key.controlKeyState == 0,
+                "the next byte as a key");
+        ++place;
+      }
+      continue;
+    }
+    std::memset(buffer.get(), Untouched, size);
+    const std::uint32_t count = GetLine(buffer.get(), size);
+    std::string expectedBuffer(size, Untouched);
+    if (place == bytes.size()) {
+      Require(count == 0, "0 at the end of the input");
+    } else {
+      const std::size_t end = bytes.find('\n', place);
+      const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
+      const ExpectedRead line = RedirectedReads(bytes.substr(place, next - place), size).front();
+      Require(count == line.text.size(), "the count of a line");
+      expectedBuffer.replace(0, count + 1, line.text + '\0');
+      place = next;
+    }
+    Require(std::string(buffer.get(), size) == expectedBuffer, "the buffer after a read");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const auto source = static_cast<Source>(input.ConsumeIntegralInRange<int>(0, 2));
-  const auto reader = static_cast<Reader>(input.ConsumeIntegralInRange<int>(0, 3));
+  auto reader = static_cast<Reader>(input.ConsumeIntegralInRange<int>(0, 4));
+  if (reader == Reader::Mixed && source == Source::Console) {
+    reader = Reader::Line;  // console keys are events, not typed lines
+  }
+  const std::uint32_t turns = input.ConsumeIntegral<std::uint32_t>();
   const bool nearSize = input.ConsumeBool();
   const std::uint32_t rawSize = input.ConsumeIntegral<std::uint32_t>();
   const std::string bytes = input.ConsumeRemainingBytesAsString();
@@ -147,9 +189,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       lastUnfinished = false;
     }
   }
+  // The longest line, for sizes around it.
   std::uint32_t longest = 0;
-  for (const std::string& line : lines) {
-    longest = std::max(longest, static_cast<std::uint32_t>(line.size()));
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+    longest = std::max(longest, static_cast<std::uint32_t>(end - start));
+    start = end + 1;
   }
   const std::uint32_t bufferSize = reader != Reader::Line ? NumericLineSize
                                    : nearSize
@@ -180,6 +225,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reads = RedirectedReads(bytes, bufferSize);
   }
 
+  if (reader == Reader::Mixed) {
+    if (bufferSize != 0) {
+      CheckMixedReads(bytes, bufferSize, turns);
+    }
+    return 0;
+  }
   if (reader != Reader::Line) {
     for (const ExpectedRead& read : reads) {
       CheckNumericRead(reader, read.text, false);
