@@ -7,7 +7,9 @@ nothing that went out before the fault is lost."""
 
 import os
 import pty
+import re
 import select
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -99,41 +101,63 @@ class StandardInput(unittest.TestCase):
 
 
 @unittest.skipIf(ON_WINDOWS, "the terminal settings are a Linux terminal's")
+@unittest.skipIf(shutil.which("strace") is None, "no strace to time the signal")
 class TerminalAfterASignal(unittest.TestCase):
-    """The program polls keys and discards input without end; whenever the signal comes,
-    the terminal has its settings from before the program started."""
+    """The signal comes right as the layer has taken the terminal out of its line mode:
+    while keys are polled, and while the rest of a line too long for its buffer is
+    dropped. strace times it: a first run finds the call that sets the terminal so, a
+    second run raises the signal as that call returns. Then the terminal must have its
+    settings from before the program started."""
 
-    def run_until(self, sent):
+    TYPED = {"poll": b"", "drop": b"a line longer than two bytes\r"}
+
+    def run_in_terminal(self, mode, strace_options):
         controller, terminal = pty.openpty()
         try:
             before = termios.tcgetattr(terminal)
-            process = subprocess.Popen(command("poll"), stdin=terminal, stdout=terminal,
-                                       stderr=terminal, start_new_session=True)
+            process = subprocess.Popen(["strace", "-qq", "-e", "trace=ioctl", *strace_options,
+                                        *command(mode)],
+                                       stdin=terminal, stdout=terminal, stderr=terminal,
+                                       start_new_session=True)
             output = b""
             deadline = time.monotonic() + 30
             while b"ready" not in output and time.monotonic() < deadline:
                 if select.select([controller], [], [], 0.1)[0]:
                     output += os.read(controller, 4096)
             self.assertIn(b"ready", output)
-            # Keys typed while the program polls: taken as keys, not left for the shell.
-            os.write(controller, b"typed ahead\r")
-            deadline = time.monotonic() + 10
-            while termios.tcgetattr(terminal)[3] & termios.ICANON and time.monotonic() < deadline:
-                time.sleep(0.01)
-            self.assertFalse(termios.tcgetattr(terminal)[3] & termios.ICANON,
-                             "the program never polled")
-            process.send_signal(sent)
-            self.assertEqual(process.wait(timeout=30), -sent)
-            self.assertEqual(termios.tcgetattr(terminal), before)
+            os.write(controller, self.TYPED[mode])
+            try:
+                code = process.wait(timeout=2)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)  # strace and the program alike
+                code = process.wait(timeout=30)
+            return code, before, termios.tcgetattr(terminal)
         finally:
             os.close(controller)
             os.close(terminal)
 
-    def test_sigterm(self):
-        self.run_until(signal.SIGTERM)
+    def first_call_out_of_line_mode(self, mode):
+        """The number of the ioctl call that first sets the terminal without ISIG."""
+        with tempfile.TemporaryDirectory() as folder:
+            trace = os.path.join(folder, "trace")
+            self.run_in_terminal(mode, ["-o", trace])
+            with open(trace) as calls:
+                ioctls = [line for line in calls if line.startswith("ioctl(")]
+        for number, call in enumerate(ioctls, 1):
+            if re.search(r"TCSETS\w*, \{", call) and not re.search(r"c_lflag=[^,]*\bISIG\b", call):
+                return number
+        self.fail("the program never took the terminal out of its line mode")
 
-    def test_sighup(self):
-        self.run_until(signal.SIGHUP)
+    def test_sigterm_and_sighup_at_a_key_poll_and_at_a_dropped_rest(self):
+        for mode in ("poll", "drop"):
+            number = self.first_call_out_of_line_mode(mode)
+            for sent in (signal.SIGTERM, signal.SIGHUP):
+                with self.subTest(mode=mode, signal=sent.name):
+                    code, before, after = self.run_in_terminal(
+                        mode, ["-o", "/dev/null",
+                               "-e", "inject=ioctl:signal=%s:when=%d" % (sent.name, number)])
+                    self.assertEqual(code, -sent)
+                    self.assertEqual(after, before)
 
 
 def drop_privileges():

@@ -5,9 +5,11 @@
 //   lines            reads lines of up to 15 characters until the input ends
 //   keys             waits for keys until the input gives character 0 and scan code 0
 //   poll             says "ready", then polls keys and discards input for ever
+//   drop             says "ready", then reads lines into 2 bytes for ever, so that the
+//                    rest of every longer line is dropped
 //   create NAME      creates or empties a file, writes to it, and says what each step gave
 //   hold NAME        holds a file open and tries to open and create it again
-// Each ends with exit code 0 (poll ends only by a signal).
+// Each ends with exit code 0 (poll and drop end only by a signal).
 #include "library/library.hpp"
 
 namespace {
@@ -119,6 +121,14 @@ void ReadKeys() {
   }
 }
 
+[[noreturn]] void DropLinesForEver() {
+  PutLine("ready");
+  for (;;) {
+    char line[2];
+    GetLine(line, sizeof line);
+  }
+}
+
 void CreateAndWrite() {
   const FileHandle file = CreateForWriting(Argument());
   PutOpenOutcome("create", file);
@@ -158,6 +168,8 @@ extern "C" void EntryRoutine() {
     ReadKeys();
   } else if (StartsWith(Words(), "poll")) {
     PollForEver();
+  } else if (StartsWith(Words(), "drop")) {
+    DropLinesForEver();
   } else if (StartsWith(Words(), "create")) {
     CreateAndWrite();
   } else if (StartsWith(Words(), "hold")) {
