@@ -1,0 +1,267 @@
+// GetLine and the numeric reads on the simulated console, on a file and on a pipe, with
+// any typed bytes and any buffer size: each read gives the count and leaves the buffer
+// as the rules say (nothing written past what the read delivered and the terminator),
+// an overlong line's rest is dropped, the console's input mode is as it was, and the
+// end of the input reads as 0 with the buffer untouched.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/internal.hpp"
+#include "library/library.hpp"
+#include "platform/simulated/simulated.hpp"
+#include "tests/fuzz/fuzz_check.hpp"
+#include "tests/fuzz/parsing_model.hpp"
+
+namespace {
+
+enum class Source : std::uint8_t { Console, File, Pipe };
+// Mixed: GetLine and PollKey in turns that the input chooses, on a file or a pipe.
+enum class Reader : std::uint8_t { Line, Unsigned, Signed, Hex, Mixed };
+
+constexpr std::uint32_t NumericLineSize = 80;
+constexpr char Untouched = '\xA5';
+constexpr platform::Dword FreshConsoleMode = 0x1F7;
+
+// One read as the rules give it: the text kept, and what else the read left in the
+// buffer after the text's terminator (a console read's line feed).
+struct ExpectedRead {
+  std::string text;
+  std::string afterTerminator;
+};
+
+// The console: each piece of the input up to a line feed is a line typed with Enter,
+// carriage returns left out (Enter makes them); a last piece without one is typed
+// and then the input ends.
+std::vector<ExpectedRead> ConsoleReads(const std::vector<std::string>& lines, bool lastUnfinished,
+                                       std::uint32_t size) {
+  std::vector<ExpectedRead> reads;
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const std::string& line = lines[index];
+    const bool enter = !(lastUnfinished && index + 1 == lines.size());
+    const std::size_t delivered = line.size() + (enter ? 2 : 0);
+    if (delivered < size || (enter && delivered == size)) {
+      reads.push_back({line, enter ? "\n" : ""});
+    } else {
+      reads.push_back({line.substr(0, size - 1), ""});  // the rest of the line is dropped
+    }
+  }
+  return reads;
+}
+
+// A file or a pipe: lines end at a line feed, a carriage return before it is dropped,
+// at most size - 1 bytes are kept; a last piece without a line feed is a line too.
+std::vector<ExpectedRead> RedirectedReads(const std::string& bytes, std::uint32_t size) {
+  std::vector<ExpectedRead> reads;
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = bytes.find('\n', start);
+    std::string line = bytes.substr(start, end == std::string::npos ? end : end - start);
+    if (end != std::string::npos && !line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    reads.push_back({line.substr(0, size - 1), ""});
+    start = end == std::string::npos ? bytes.size() : end + 1;
+  }
+  return reads;
+}
+
+struct HexExpected {
+  std::uint32_t value;
+  bool error;
+  bool valueKnown;  // false: a character outside '0' to 'F' gave a value of the code's choice
+};
+
+HexExpected HexModel(const std::string& line) {
+  std::size_t place = 0;
+  while (place < line.size() && parsing_model::IsBlank(line[place])) {
+    ++place;
+  }
+  if (place == line.size()) {
+    return {0, true, true};
+  }
+  std::uint32_t value = 0;
+  for (; place < line.size(); ++place) {
+    auto c = static_cast<std::uint8_t>(line[place]);
+    if (c > 'F') {
+      c &= 0xDF;
+    }
+    if (c < '0' || c > 'F') {
+      return {0, false, false};
+    }
+    const std::uint32_t digit = c <= '9' ? c - '0' : c >= 'A' ? c - 'A' + 10 : 0xFF;
+    value = value * 16 + digit;
+  }
+  return {value, false, true};
+}
+
+void CheckNumericRead(Reader reader, const std::string& line, bool ended) {
+  const std::uint32_t count = ended ? 0 : static_cast<std::uint32_t>(line.size());
+  const std::string text = UpToTerminator(line);
+  simulated::ForgetCalls();
+  const std::size_t written = simulated::ConsoleOutput().size();
+  if (reader == Reader::Unsigned) {
+    const Result<std::uint32_t> result = GetUnsigned();
+    const parsing_model::Expected expected = parsing_model::UnsignedModel(text, count);
+    Require(result.value == expected.value && result.error == expected.error, "GetUnsigned");
+  } else if (reader == Reader::Signed) {
+    const Result<std::int32_t> result = GetSigned();
+    const parsing_model::Expected expected = parsing_model::SignedModel(text, count);
+    Require(static_cast<std::uint32_t>(result.value) == expected.value &&
+                result.error == expected.error,
+            "GetSigned");
+    Require(simulated::ConsoleOutput().substr(written) == expected.message, "GetSigned's message");
+  } else {
+    const Result<std::uint32_t> result = GetHex();
+    const HexExpected expected = HexModel(ended ? "" : line);
+    Require(result.error == expected.error, "GetHex's error indicator");
+    Require(!expected.valueKnown || result.value == expected.value, "GetHex's value");
+  }
+}
+
+// GetLine and PollKey in turns on redirected input: both take from one stream, a key
+// its next byte, a line what is left up to its line feed, so nothing is lost or read
+// twice.
+void CheckMixedReads(const std::string& bytes, std::uint32_t size, std::uint32_t turns) {
+  const std::unique_ptr<char[]> buffer(new char[size]);
+  std::size_t place = 0;
+  for (std::size_t step = 0; step < 2 * bytes.size() + 4;
+       ++step, turns = turns >> 1 | turns << 31) {
+    if (turns & 1) {
+      const KeyPoll poll = PollKey();
+      Require(poll.available == (place < bytes.size()), "a key while bytes are left");
+      if (poll.available) {
+        Require(poll.key.character == static_cast<std::uint8_t>(bytes[place]) &&
+                    poll.key.scanCode == 0 && poll.key.virtualKeyCode == 0 &&
+                    poll.key.controlKeyState == 0,
+                "the next byte as a key");
+        ++place;
+      }
+      continue;
+    }
+    std::memset(buffer.get(), Untouched, size);
+    const std::uint32_t count = GetLine(buffer.get(), size);
+    std::string expectedBuffer(size, Untouched);
+    if (place == bytes.size()) {
+      Require(count == 0, "0 at the end of the input");
+    } else {
+      const std::size_t end = bytes.find('\n', place);
+      const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
+      const ExpectedRead line = RedirectedReads(bytes.substr(place, next - place), size).front();
+      Require(count == line.text.size(), "the count of a line");
+      expectedBuffer.replace(0, count + 1, line.text + '\0');
+      place = next;
+    }
+    Require(std::string(buffer.get(), size) == expectedBuffer, "the buffer after a read");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  const auto source = static_cast<Source>(input.ConsumeIntegralInRange<int>(0, 2));
+  auto reader = static_cast<Reader>(input.ConsumeIntegralInRange<int>(0, 4));
+  if (reader == Reader::Mixed && source == Source::Console) {
+    reader = Reader::Line;  // console keys are events, not typed lines
+  }
+  const std::uint32_t turns = input.ConsumeIntegral<std::uint32_t>();
+  const bool nearSize = input.ConsumeBool();
+  const std::uint32_t rawSize = input.ConsumeIntegral<std::uint32_t>();
+  const std::string bytes = input.ConsumeRemainingBytesAsString();
+
+  std::vector<std::string> lines;
+  bool lastUnfinished = false;
+  if (source == Source::Console) {
+    for (std::size_t start = 0; start < bytes.size();) {
+      const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+      std::string line = bytes.substr(start, end - start);
+      std::erase(line, '\r');
+      lines.push_back(line);
+      lastUnfinished = end == bytes.size();
+      start = end + 1;
+    }
+    if (lastUnfinished && lines.back().empty()) {
+      lines.pop_back();  // nothing typed after the last Enter
+      lastUnfinished = false;
+    }
+  }
+  // The longest line, for sizes around it.
+  std::uint32_t longest = 0;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+    longest = std::max(longest, static_cast<std::uint32_t>(end - start));
+    start = end + 1;
+  }
+  const std::uint32_t bufferSize = reader != Reader::Line ? NumericLineSize
+                                   : nearSize
+                                       ? rawSize % (std::min<std::uint32_t>(longest, 200) + 4)
+                                       : rawSize % 8192;
+
+  // A fresh process: the console set up anew on the first read, nothing read ahead.
+  simulated::Reset();
+  ConsoleState.initialised = 0;
+  RedirectedInput = ReadAheadBuffer{};
+  std::vector<ExpectedRead> reads;
+  if (source == Source::Console) {
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+      if (lastUnfinished && index + 1 == lines.size()) {
+        simulated::TypeUnfinishedLine(lines[index]);
+      } else {
+        simulated::TypeLine(lines[index]);
+      }
+    }
+    reads = ConsoleReads(lines, lastUnfinished, bufferSize);
+  } else {
+    if (source == Source::File) {
+      simulated::SetStandardInputBytes(bytes);
+    } else {
+      simulated::SetStandardInputPipe(bytes);
+      simulated::CloseStandardInputPipe();
+    }
+    reads = RedirectedReads(bytes, bufferSize);
+  }
+
+  if (reader == Reader::Mixed) {
+    if (bufferSize != 0) {
+      CheckMixedReads(bytes, bufferSize, turns);
+    }
+    return 0;
+  }
+  if (reader != Reader::Line) {
+    for (const ExpectedRead& read : reads) {
+      CheckNumericRead(reader, read.text, false);
+    }
+    CheckNumericRead(reader, "", true);
+    Require(source != Source::Console || simulated::ConsoleInputMode() == FreshConsoleMode,
+            "the console's input mode as it was");
+    return 0;
+  }
+
+  const std::unique_ptr<char[]> buffer(new char[bufferSize]);
+  if (bufferSize == 0) {
+    Require(GetLine(buffer.get(), 0) == 0, "a buffer of size 0 reads nothing");
+    return 0;
+  }
+  // Every line, then once more at the end of the input.
+  for (std::size_t index = 0; index <= reads.size(); ++index) {
+    std::memset(buffer.get(), Untouched, bufferSize);
+    const std::uint32_t count = GetLine(buffer.get(), bufferSize);
+    Require(source != Source::Console || simulated::ConsoleInputMode() == FreshConsoleMode,
+            "the console's input mode as it was");
+    std::string expectedBuffer(bufferSize, Untouched);
+    if (index == reads.size()) {
+      Require(count == 0, "0 at the end of the input");
+    } else {
+      const ExpectedRead& read = reads[index];
+      Require(count == read.text.size(), "the count of a line");
+      const std::string left = read.text + '\0' + read.afterTerminator;
+      expectedBuffer.replace(0, left.size(), left);
+    }
+    Require(std::string(buffer.get(), bufferSize) == expectedBuffer, "the buffer after a read");
+  }
+  return 0;
+}

@@ -1,0 +1,223 @@
+"""Faults around a program on the library, on its real platform (Linux, or Wine for
+the Windows build): standard output a file, a pipe closed early, a full device or
+closed; standard input at its end, closed or a file; the terminal after SIGTERM and
+SIGHUP while keys are polled and input discarded; files in a missing folder, read-only
+or held open. In each case the program ends with exit code 0 (or by the signal) and
+nothing that went out before the fault is lost."""
+
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import termios
+import time
+import unittest
+
+PROGRAM = os.environ["FAULT_PROGRAM"]
+WINE_RUN = os.environ.get("WINE_RUN")
+ON_WINDOWS = WINE_RUN is not None
+
+
+def command(*arguments):
+    return ([WINE_RUN] if ON_WINDOWS else []) + [PROGRAM, *arguments]
+
+
+def run(*arguments, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, cwd=None,
+        preexec_fn=None):
+    return subprocess.run(command(*arguments), stdin=stdin, stdout=stdout,
+                          stderr=subprocess.PIPE, cwd=cwd, preexec_fn=preexec_fn, timeout=120)
+
+
+def numbered_lines(count):
+    return b"".join(b"line %d\r\n" % line for line in range(1, count + 1)) + b"done\r\n"
+
+
+class StandardOutput(unittest.TestCase):
+    def test_a_file_receives_every_byte(self):
+        with tempfile.TemporaryFile() as out:
+            result = run("write", "500", stdout=out)
+            out.seek(0)
+            self.assertEqual(out.read(), numbered_lines(500))
+        self.assertEqual(result.returncode, 0)
+
+    def test_a_pipe_closed_early_keeps_what_was_read_and_ends_the_program_normally(self):
+        # Far more than a pipe holds, so that the program is still writing at the close.
+        expected = numbered_lines(200000)
+        for kept in (0, 1, 4096, 100000):
+            with self.subTest(bytes_read=kept):
+                process = subprocess.Popen(command("write", "200000"),
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                           stderr=subprocess.DEVNULL)
+                read = process.stdout.read(kept) if kept else b""
+                process.stdout.close()
+                self.assertEqual(process.wait(timeout=120), 0)
+                self.assertEqual(read, expected[:kept])
+
+    def test_a_full_device_ends_the_program_normally(self):
+        with open("/dev/full", "wb") as full:
+            self.assertEqual(run("write", "1000", stdout=full).returncode, 0)
+
+    def test_closed_output_reaches_no_file_that_the_program_opens(self):
+        with tempfile.TemporaryDirectory() as folder:
+            result = run("write-file", "out.bin", cwd=folder, stdout=None,
+                         preexec_fn=lambda: os.close(1))
+            with open(os.path.join(folder, "out.bin"), "rb") as written:
+                self.assertEqual(written.read(), b"file bytes")
+        self.assertEqual(result.returncode, 0)
+
+
+class StandardInput(unittest.TestCase):
+    def test_at_its_end_a_line_read_gives_nothing_and_a_key_wait_ends(self):
+        self.assertEqual(run("lines").stdout, b"end\r\n")
+        self.assertEqual(run("keys").stdout, b"key 00 00\r\nend\r\n")
+
+    def test_a_file_gives_its_lines_and_its_bytes_as_keys(self):
+        lines = (b"one\r\ntwo\nthree is far longer than fifteen\n\n"
+                 b"carriage\rreturn inside\nlast without an end")
+        expected = (b"3 [one]\r\n3 [two]\r\n15 [three is far lo]\r\n0 []\r\n"
+                    b"15 [carriage\rreturn]\r\n15 [last without an]\r\nend\r\n")
+        with tempfile.TemporaryFile() as typed:
+            typed.write(lines)
+            typed.seek(0)
+            self.assertEqual(run("lines", stdin=typed).stdout, expected)
+            typed.seek(0)
+            typed.truncate()
+            typed.write(b"a\r\x1b")
+            typed.seek(0)
+            self.assertEqual(run("keys", stdin=typed).stdout,
+                             b"key 61 00\r\nkey 0D 00\r\nkey 1B 00\r\nkey 00 00\r\nend\r\n")
+
+    def test_closed_input_reads_as_its_end(self):
+        for arguments, expected in ((["lines"], b"end\r\n"),
+                                    (["keys"], b"key 00 00\r\nend\r\n")):
+            with self.subTest(arguments=arguments):
+                result = run(*arguments, stdin=None, preexec_fn=lambda: os.close(0))
+                self.assertEqual(result.stdout, expected)
+                self.assertEqual(result.returncode, 0)
+
+
+@unittest.skipIf(ON_WINDOWS, "the terminal settings are a Linux terminal's")
+@unittest.skipIf(shutil.which("strace") is None, "no strace to time the signal")
+class TerminalAfterASignal(unittest.TestCase):
+    """The signal comes right as the layer has taken the terminal out of its line mode:
+    while keys are polled, and while the rest of a line too long for its buffer is
+    dropped. strace times it: a first run finds the call that sets the terminal so, a
+    second run raises the signal as that call returns. Then the terminal must have its
+    settings from before the program started."""
+
+    TYPED = {"poll": b"", "drop": b"a line longer than two bytes\r"}
+
+    def run_in_terminal(self, mode, strace_options):
+        controller, terminal = pty.openpty()
+        try:
+            before = termios.tcgetattr(terminal)
+            process = subprocess.Popen(["strace", "-qq", "-e", "trace=ioctl", *strace_options,
+                                        *command(mode)],
+                                       stdin=terminal, stdout=terminal, stderr=terminal,
+                                       start_new_session=True)
+            output = b""
+            deadline = time.monotonic() + 30
+            while b"ready" not in output and time.monotonic() < deadline:
+                if select.select([controller], [], [], 0.1)[0]:
+                    output += os.read(controller, 4096)
+            self.assertIn(b"ready", output)
+            os.write(controller, self.TYPED[mode])
+            try:
+                code = process.wait(timeout=2)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)  # strace and the program alike
+                code = process.wait(timeout=30)
+            return code, before, termios.tcgetattr(terminal)
+        finally:
+            os.close(controller)
+            os.close(terminal)
+
+    def first_call_out_of_line_mode(self, mode):
+        """The number of the ioctl call that first sets the terminal without ISIG."""
+        with tempfile.TemporaryDirectory() as folder:
+            trace = os.path.join(folder, "trace")
+            self.run_in_terminal(mode, ["-o", trace])
+            with open(trace) as calls:
+                ioctls = [line for line in calls if line.startswith("ioctl(")]
+        for number, call in enumerate(ioctls, 1):
+            if re.search(r"TCSETS\w*, \{", call) and not re.search(r"c_lflag=[^,]*\bISIG\b", call):
+                return number
+        self.fail("the program never took the terminal out of its line mode")
+
+    def test_sigterm_and_sighup_at_a_key_poll_and_at_a_dropped_rest(self):
+        for mode in ("poll", "drop"):
+            number = self.first_call_out_of_line_mode(mode)
+            for sent in (signal.SIGTERM, signal.SIGHUP):
+                with self.subTest(mode=mode, signal=sent.name):
+                    code, before, after = self.run_in_terminal(
+                        mode, ["-o", "/dev/null",
+                               "-e", "inject=ioctl:signal=%s:when=%d" % (sent.name, number)])
+                    self.assertEqual(code, -sent)
+                    self.assertEqual(after, before)
+
+
+def drop_privileges():
+    os.setgid(65534)
+    os.setuid(65534)
+
+
+class Files(unittest.TestCase):
+    def test_a_file_in_a_missing_folder_is_not_created(self):
+        with tempfile.TemporaryDirectory() as folder:
+            result = run("create", "no-such-folder/new.txt", cwd=folder)
+            self.assertEqual(os.listdir(folder), [])
+        self.assertEqual(result.stdout, b"create error 3\r\n")
+        self.assertEqual(result.returncode, 0)
+
+    @unittest.skipIf(ON_WINDOWS, "Wine run by root does not enforce the read-only attribute, "
+                     "and its prefix belongs to root alone")
+    def test_a_read_only_file_is_neither_emptied_nor_written(self):
+        # Root writes to any file whatever its mode: the program runs as nobody then.
+        as_root = os.geteuid() == 0
+        with tempfile.TemporaryDirectory() as folder:
+            name = os.path.join(folder, "read-only.txt")
+            with open(name, "wb") as old:
+                old.write(b"old contents")
+            os.chmod(name, 0o444)
+            if as_root:
+                os.chmod(folder, 0o777)
+            result = run("create", name, preexec_fn=drop_privileges if as_root else None)
+            with open(name, "rb") as kept:
+                self.assertEqual(kept.read(), b"old contents")
+        self.assertEqual(result.stdout, b"create error 5\r\n")
+        self.assertEqual(result.returncode, 0)
+
+    @unittest.skipIf(ON_WINDOWS, "Wine's server, which opens the files, stays outside the "
+                     "private mount namespace of the test")
+    def test_a_read_only_mount_keeps_its_file_and_takes_no_new_one(self):
+        # A private mount namespace with a small file system mounted read-only: real for
+        # root as well. Without the rights to mount, the case cannot be made.
+        with tempfile.TemporaryDirectory() as folder:
+            script = ('mount -t tmpfs -o size=64k none "$1" && printf "old contents" > "$1/old.txt" '
+                      '&& mount -o remount,ro "$1" || exit 99; "$2" create "$1/old.txt"; '
+                      '"$2" create "$1/new.txt"; cat "$1/old.txt"; ls "$1"')
+            try:
+                result = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh", folder, PROGRAM],
+                                        stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+            except FileNotFoundError:
+                self.skipTest("no unshare")
+            if result.returncode == 99 or b"unshare failed" in result.stderr:
+                self.skipTest("no rights to mount a file system here")
+        self.assertEqual(result.stdout, b"create error 5\r\ncreate error 5\r\nold contentsold.txt\n")
+
+    def test_a_held_file_is_opened_by_no_one_else_and_kept_whole(self):
+        with tempfile.TemporaryDirectory() as folder:
+            result = run("hold", "held.txt", cwd=folder)
+            with open(os.path.join(folder, "held.txt"), "rb") as held:
+                self.assertEqual(held.read(), b"kept")
+        self.assertEqual(result.stdout, b"create handle\r\nopen while held error 32\r\n"
+                         b"create while held error 32\r\nwrote 4\r\nopen after close handle\r\n")
+        self.assertEqual(result.returncode, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
