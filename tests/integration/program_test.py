@@ -47,8 +47,6 @@ class RedirectedOutput(unittest.TestCase):
         self.assertEqual(result.returncode, 0)
 
     def test_closed_or_full_output_keeps_exit_code_zero(self):
-        if ON_WINDOWS:
-            self.skipTest("Wine gives a closed stream its own console")
         closed = subprocess.run(command(), stdin=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                 timeout=60, pass_fds=(), close_fds=True,
                                 preexec_fn=lambda: os.close(1))
