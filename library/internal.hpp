@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "library/library.hpp"
 #include "platform/platform.hpp"
 
 // The console: handles fetched once, on the first console call, and never closed.
@@ -46,3 +47,27 @@ inline char DigitChar(std::uint32_t d) {
 
 // Writes the byte as two hexadecimal digits, the high one first.
 void PutHexByte(std::uint8_t byte);
+
+// Standard input that is a file or a pipe, read ahead a block at a time. GetLine and
+// PollKey both take their bytes from here, so that neither loses what the other read.
+struct ReadAheadBuffer {
+  char bytes[4096];
+  std::uint32_t next;  // the first byte not yet taken
+  std::uint32_t end;   // one past the last byte read
+  bool ended;          // the last read found the input's end (or failed)
+};
+
+inline constinit ReadAheadBuffer RedirectedInput{};
+
+// Reads the next block of redirected standard input into RedirectedInput, all of
+// which has been taken. With wait set it waits for input, as a line read does;
+// without, it reads only what is there already: nothing from a pipe that holds no
+// byte yet, while a file has its next byte until its end. True when bytes came.
+bool FillRedirectedInput(bool wait);
+
+// Recodes the character and scan code of a key press by the keys held with it:
+// navigation, function and digit keys and Shift with Tab. Used by PollKey.
+KeyPress TranslateKey(KeyPress key);
+
+// The screen buffer's record, or a zeroed one when standard output is no console.
+platform::ConsoleScreenBufferInfo QueryScreenBuffer();

@@ -50,11 +50,14 @@ void PutBinarySized(std::uint32_t value, std::uint32_t size);
 // Reads one line into buffer: size is the most characters the console read may
 // deliver, line end included. Returns the length of the text left in buffer, which
 // is then terminated; a line too long for size keeps its first size - 1 characters
-// and the rest of it is dropped. A read that delivers nothing returns 0 and leaves
-// the buffer as it was.
+// and the rest of it is dropped. A read that delivers nothing (the end of redirected
+// input, a size of 0) returns 0 and leaves the buffer as it was. Redirected input is
+// read as the console's is, its lines ending at LF, a CR before the LF dropped.
 std::uint32_t GetLine(char* buffer, std::uint32_t size);
-// Read a line and convert it: decimal as ParseUnsigned and ParseSigned give it,
-// hexadecimal digits (either case, after leading blanks) for GetHex.
+// Read a line of at most 79 characters and convert it: decimal as ParseUnsigned and
+// ParseSigned give it; hexadecimal digits of either case after leading blanks for
+// GetHex, an error only for a line of nothing or blanks, where any other character
+// counts as a digit of value 0xFF and more than eight digits keep the last eight.
 Result<std::uint32_t> GetUnsigned();
 Result<std::int32_t> GetSigned();
 Result<std::uint32_t> GetHex();
@@ -88,13 +91,16 @@ struct KeyChar {
   std::uint8_t scanCode;
 };
 
-// Takes at most one key press without waiting, then drops all other pending input.
+// Takes at most one key press without waiting; after one, drops all other pending
+// input. On redirected input a key press is the next byte, if one is there, and
+// nothing else is dropped.
 KeyPoll PollKey();
-// Waits for a key press: its character and scan code.
+// Waits for a key press, polling every 10 ms: its character and scan code. At the
+// end of redirected input: character 0 and scan code 0.
 KeyChar GetKeyChar();
 // Writes "Press any key to continue..." and waits for a key press.
 void PauseForKey();
-// Drops all pending console input.
+// Drops all pending console input (redirected input keeps its bytes).
 void DiscardKeys();
 
 // ----- Screen and colours --------------------------------------------------------
@@ -104,14 +110,19 @@ struct BufferSize {
   std::int16_t rows;
 };
 
-// Blanks the whole screen buffer in the current colours; the cursor goes to row 0,
-// column 0.
+// Standard output that is no console has no screen: ClearScreen writes nothing,
+// GetBufferSize gives 0 x 0 and GetColors 0.
+
+// Blanks the whole screen buffer, every row and column, in the current colours; the
+// cursor goes to row 0, column 0.
 void ClearScreen();
+// Puts the cursor at the row and column; a place outside the buffer is refused.
 void MoveCursor(std::uint8_t row, std::uint8_t column);
 // The size of the screen buffer, not of the window.
 BufferSize GetBufferSize();
 // The attribute word of later output: foreground in bits 0-3, background in 4-7.
 void SetColors(std::uint16_t attribute);
+// The attribute word in force.
 std::uint16_t GetColors();
 
 // ----- Text utilities ----------------------------------------------------------

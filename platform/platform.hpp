@@ -247,6 +247,11 @@ Handle CreateFileA(const char* name, Dword access, Dword shareMode, void* securi
 Bool ReadFile(Handle file, void* buffer, Dword count, Dword* read, void* overlapped);
 Bool WriteFile(Handle file, const void* buffer, Dword count, Dword* written, void* overlapped);
 Bool CloseHandle(Handle object);
+// What a pipe holds without taking it: with a buffer, copies up to size bytes of it;
+// totalAvailable receives the count of bytes waiting. Fails on anything but a pipe, and
+// on a pipe whose writer is gone once it is empty.
+Bool PeekNamedPipe(Handle pipe, void* buffer, Dword size, Dword* read, Dword* totalAvailable,
+                   Dword* leftThisMessage);
 
 // Errors. With FORMAT_MESSAGE_ALLOCATE_BUFFER the buffer argument is the place
 // where the location of the text is stored, and LocalFree releases that text.

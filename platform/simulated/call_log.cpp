@@ -39,8 +39,9 @@ constexpr const char* OperationNames[] = {
     "GetCommandLineA",
     "ExitProcess",
     "MessageBoxA",
+    "PeekNamedPipe",
 };
-static_assert(std::size(OperationNames) == static_cast<std::size_t>(Operation::MessageBoxA) + 1);
+static_assert(std::size(OperationNames) == static_cast<std::size_t>(Operation::PeekNamedPipe) + 1);
 
 std::string HandleName(platform::Handle handle) {
   if (handle == InputHandle) {

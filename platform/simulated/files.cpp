@@ -114,7 +114,7 @@ Bool ReadFile(Handle file, void* buffer, Dword count, Dword* read, void*) {
   simulated::ProcessState& process = simulated::Process();
   const std::string* bytes = nullptr;
   std::size_t* position = nullptr;
-  if (file == simulated::InputHandle && process.standardInput == simulated::Stream::File) {
+  if (file == simulated::InputHandle && process.standardInput != simulated::Stream::Console) {
     bytes = &process.inputFile;
     position = &process.inputFilePosition;
   } else if (simulated::OpenFile* open = simulated::OpenFileOf(file)) {
@@ -127,6 +127,10 @@ Bool ReadFile(Handle file, void* buffer, Dword count, Dword* read, void*) {
     return simulated::Fail(ERROR_INVALID_HANDLE);
   }
   const std::size_t available = bytes->size() - std::min(*position, bytes->size());
+  if (available == 0 && file == simulated::InputHandle &&
+      process.standardInput == simulated::Stream::Pipe) {
+    return simulated::Fail(process.inputPipeOpen ? ERROR_NO_DATA : ERROR_BROKEN_PIPE);
+  }
   const std::size_t taken = std::min<std::size_t>(available, count);
   bytes->copy(static_cast<char*>(buffer), taken, *position);
   *position += taken;

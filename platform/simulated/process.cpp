@@ -10,6 +10,8 @@ ProcessState& Process() {
 void Reset() {
   Process() = ProcessState{};
   ResetFiles();
+  ResetConsoleInput();
+  ResetScreen();
   ResetClock();
   ResetErrorTexts();
   ResetCommandLine();
@@ -19,6 +21,7 @@ void Reset() {
 
 void WriteToScreen(const std::string& bytes) {
   Process().consoleOutput += bytes;
+  PutOnScreen(bytes);
 }
 
 void SetLastError(platform::Dword code) {

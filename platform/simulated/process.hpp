@@ -17,6 +17,7 @@ struct ProcessState {
   std::string fileOutput;
   std::string inputFile;  // what standard input holds when it is a file
   std::size_t inputFilePosition = 0;
+  bool inputPipeOpen = false;  // standard input is a pipe whose writer may send more
   platform::Dword lastError = platform::ERROR_SUCCESS;
 };
 
@@ -29,10 +30,14 @@ platform::Dword* ConsoleModeOf(platform::Handle handle);
 
 // Bytes that reach the console.
 void WriteToScreen(const std::string& bytes);
+// Puts console output into the screen buffer's cells at the cursor.
+void PutOnScreen(const std::string& bytes);
 
 // Each part of the simulated process that keeps state of its own gives it back to
 // its first value here; Reset calls them all.
 void ResetFiles();
+void ResetConsoleInput();
+void ResetScreen();
 void ResetClock();
 void ResetErrorTexts();
 void ResetCommandLine();

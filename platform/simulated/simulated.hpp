@@ -39,6 +39,7 @@ enum class Operation : std::uint8_t {
   GetCommandLineA,
   ExitProcess,
   MessageBoxA,
+  PeekNamedPipe,
 };
 
 const char* NameOf(Operation operation);
@@ -68,8 +69,9 @@ inline constexpr platform::Handle InputHandle = platform::Handle(0x10);
 inline constexpr platform::Handle OutputHandle = platform::Handle(0x14);
 inline constexpr platform::Handle ErrorHandle = platform::Handle(0x18);
 
-// What a standard handle leads to: the console, or a file that it was redirected to.
-enum class Stream : std::uint8_t { Console, File };
+// What a standard handle leads to: the console, or a file or a pipe that it was
+// redirected to.
+enum class Stream : std::uint8_t { Console, File, Pipe };
 
 // A fresh simulated process: standard handles on the console, nothing written,
 // nothing pending, no calls recorded. The library's own state is not touched: it
@@ -96,6 +98,70 @@ std::string FileContents(const std::string& name);
 // Redirects standard input to a file that holds these bytes.
 void SetStandardInputBytes(const std::string& bytes);
 
+// ----- Console input ---------------------------------------------------------
+// Two queues, as the tests need them: typed lines for ReadConsoleA and input events
+// for PeekConsoleInputA and ReadConsoleInputA. FlushConsoleInputBuffer empties both.
+
+// Types a line and Enter. A read in line mode (ENABLE_LINE_INPUT set) delivers the
+// line with CR LF, at most the count it asks for; the rest stays pending for the next
+// read, in whatever mode that read is made. A read with the line mode clear takes
+// the keys one by one, Enter as CR alone. A read with nothing typed delivers nothing.
+void TypeLine(const std::string& text);
+// Types text and then the input ends, without Enter: a read delivers the text alone.
+void TypeUnfinishedLine(const std::string& text);
+// What reads would still deliver: the pending rest of a line, then the lines typed
+// after it, each with its CR LF.
+std::string PendingTypedInput();
+
+// Queues an input event. A read of an empty event queue delivers nothing.
+void QueueEvent(const platform::InputRecord& event);
+// A key event: pressed (down) or released.
+platform::InputRecord KeyEvent(platform::Word virtualKey, platform::Word scanCode, char character,
+                               platform::Dword controlKeyState = 0, bool down = true);
+// Queues a key press.
+void QueueKey(platform::Word virtualKey, platform::Word scanCode, char character,
+              platform::Dword controlKeyState = 0);
+// An event that arrives while the program waits: it joins the queue just after the
+// queue has been peeked at peeks more times, unseen by that peek.
+void QueueEventAfterPeeks(const platform::InputRecord& event, int peeks);
+std::size_t PendingEventCount();
+
+platform::Dword ConsoleInputMode();
+void SetConsoleInputMode(platform::Dword mode);
+
+// Redirects standard input to a pipe that holds these bytes; its writer stays open,
+// so more may come. A read of the empty pipe would wait for ever: the simulation
+// fails it with ERROR_NO_DATA instead.
+void SetStandardInputPipe(const std::string& bytes);
+void WriteToStandardInputPipe(const std::string& bytes);
+// The writer goes: once the pipe is empty, reads and peeks fail with ERROR_BROKEN_PIPE.
+void CloseStandardInputPipe();
+
+// ----- The screen buffer -----------------------------------------------------
+// A buffer of cells larger than its window: 80 x 300 cells at first, shown in a
+// window of 80 x 25, every cell a blank in attribute 0x07, the cursor at 0, 0.
+// Console output lands at the cursor in the current attribute: CR, LF, BS and TAB
+// move the cursor, BEL shows nothing, a full row wraps and the last row scrolls.
+
+struct Cell {
+  char character;
+  platform::Word attribute;
+
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// A new buffer of columns x rows, shown in a window as wide as the buffer and
+// windowRows high; every cell blank in the current attribute, the cursor at 0, 0.
+void SetBufferSize(int columns, int rows, int windowRows);
+// Every cell of the buffer becomes this character in this attribute.
+void FillScreen(char character, platform::Word attribute);
+Cell CellAt(int column, int row);
+// The characters of a row, from column 0 to the buffer's last.
+std::string RowText(int row);
+platform::Coord CursorPosition();
+platform::Word CurrentAttribute();
+
+// ----- The clock ---------------------------------------------------------------
 // The clock: what GetSystemTime (UTC) and GetLocalTime give, each set on its own and
 // taken as it stands, day of the week included. It stands still; each Sleep moves
 // both readings on by its count of milliseconds.

@@ -23,6 +23,12 @@ Bool WriteFile(Handle file, const void* buffer, Dword count, Dword* written, voi
                      static_cast<OVERLAPPED*>(overlapped));
 }
 
+Bool PeekNamedPipe(Handle pipe, void* buffer, Dword size, Dword* read, Dword* totalAvailable,
+                   Dword* leftThisMessage) {
+  return ::PeekNamedPipe(ToSystem(pipe), buffer, size, ToSystem(read), ToSystem(totalAvailable),
+                         ToSystem(leftThisMessage));
+}
+
 Bool CloseHandle(Handle object) {
   return ::CloseHandle(ToSystem(object));
 }

@@ -12,6 +12,12 @@
 #include "library/library.hpp"
 #include "platform/simulated/simulated.hpp"
 
+// A result as value and error indicator, in failure messages.
+template <typename Value>
+void PrintTo(const Result<Value>& result, std::ostream* out) {
+  *out << "{" << static_cast<std::int64_t>(result.value) << (result.error ? ", error}" : "}");
+}
+
 // Each test starts with the library's console set up and nothing recorded yet.
 class ConsoleTest : public testing::Test {
  protected:

@@ -1,0 +1,95 @@
+// Key presses from the console's input event queue, or bytes of redirected input.
+#include "library/internal.hpp"
+#include "library/library.hpp"
+
+namespace {
+
+// The event that PollKey is looking at; nothing in it matters after the call.
+constinit platform::InputRecord InputEvent{};
+
+// Keys that only change other keys, never returned on their own.
+constexpr platform::Word IgnoredKeys[] = {platform::VK_SHIFT,   platform::VK_CONTROL,
+                                          platform::VK_MENU,    platform::VK_CAPITAL,
+                                          platform::VK_NUMLOCK, platform::VK_SCROLL};
+
+bool IsIgnored(platform::Word virtualKeyCode) {
+  for (const platform::Word ignored : IgnoredKeys) {
+    if (virtualKeyCode == ignored) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Takes events until a key press or the queue's end. A failed peek or read counts
+// as an empty queue.
+KeyPoll TakeKeyPress(platform::Handle input) {
+  for (;;) {
+    platform::Dword count = 0;
+    if (platform::PeekConsoleInputA(input, &InputEvent, 1, &count) == 0 || count == 0) {
+      return {false, {}};
+    }
+    count = 0;
+    if (platform::ReadConsoleInputA(input, &InputEvent, 1, &count) == 0 || count == 0) {
+      return {false, {}};
+    }
+    if (InputEvent.EventType != platform::KEY_EVENT) {
+      continue;
+    }
+    const platform::KeyEventRecord& event = InputEvent.Event.KeyEvent;
+    if ((event.bKeyDown & 1) == 0 || IsIgnored(event.wVirtualKeyCode)) {
+      continue;
+    }
+    const KeyPress key{static_cast<std::uint8_t>(event.uChar.AsciiChar),
+                       static_cast<std::uint8_t>(event.wVirtualScanCode), event.wVirtualKeyCode,
+                       event.dwControlKeyState};
+    return {true, TranslateKey(key)};
+  }
+}
+
+// The queue is looked at with the console's modes off; the mode is changed only
+// when it could be read, so that it can always be put back. After a key press,
+// everything still pending is dropped: one key per poll, nothing typed ahead. A poll
+// that found no key has just seen the queue empty: a flush then could drop nothing
+// but a key pressed since, lost before any poll saw it.
+KeyPoll PollConsole() {
+  const platform::Handle input = ConsoleState.inputHandle;
+  platform::Dword savedMode = 0;
+  const bool modeKnown = platform::GetConsoleMode(input, &savedMode) != 0;
+  if (modeKnown) {
+    platform::SetConsoleMode(input, 0);
+  }
+  const KeyPoll poll = TakeKeyPress(input);
+  if (modeKnown) {
+    platform::SetConsoleMode(input, savedMode);
+  }
+  if (poll.available) {
+    DiscardKeys();
+  }
+  return poll;
+}
+
+// The next byte, if one is there, is a key press with that character and nothing else.
+KeyPoll PollRedirected() {
+  if (RedirectedInput.next == RedirectedInput.end && !FillRedirectedInput(false)) {
+    return {false, {}};
+  }
+  const char byte = RedirectedInput.bytes[RedirectedInput.next++];
+  return {true, {static_cast<std::uint8_t>(byte), 0, 0, 0}};
+}
+
+}  // namespace
+
+KeyPoll PollKey() {
+  if (ConsoleState.initialised == 0) {
+    EnsureConsole();
+  }
+  return ConsoleState.inputIsConsole ? PollConsole() : PollRedirected();
+}
+
+void DiscardKeys() {
+  if (ConsoleState.initialised == 0) {
+    EnsureConsole();
+  }
+  platform::FlushConsoleInputBuffer(ConsoleState.inputHandle);
+}

@@ -1,0 +1,228 @@
+// Console input: typed lines for ReadConsoleA, input events for the event calls, and
+// standard input redirected to a pipe.
+#include <algorithm>
+#include <deque>
+
+#include "platform/simulated/process.hpp"
+#include "platform/simulated/simulated.hpp"
+
+namespace simulated {
+namespace {
+
+struct LaterEvent {
+  platform::InputRecord event;
+  int peeksLeft;
+};
+
+struct TypedLine {
+  std::string text;
+  bool enter;  // false: the input ended after the text
+};
+
+struct ConsoleInput {
+  std::string pending;  // the rest of a line that a read has begun
+  std::deque<TypedLine> lines;
+  std::deque<platform::InputRecord> events;
+  std::vector<LaterEvent> laterEvents;
+};
+
+ConsoleInput& Input() {
+  static ConsoleInput input;
+  return input;
+}
+
+bool IsConsoleInput(platform::Handle handle) {
+  if (handle == InputHandle && IsConsole(handle)) {
+    return true;
+  }
+  SetLastError(platform::ERROR_INVALID_HANDLE);
+  return false;
+}
+
+// Later events whose time has come join the queue, in the order they were queued:
+// after the peek that looked, so that this peek does not see them.
+void LetTimePass() {
+  std::vector<LaterEvent>& later = Input().laterEvents;
+  for (LaterEvent& waiting : later) {
+    if (--waiting.peeksLeft <= 0) {
+      Input().events.push_back(waiting.event);
+    }
+  }
+  std::erase_if(later, [](const LaterEvent& waiting) { return waiting.peeksLeft <= 0; });
+}
+
+}  // namespace
+
+void ResetConsoleInput() {
+  Input() = ConsoleInput{};
+}
+
+void TypeLine(const std::string& text) {
+  Input().lines.push_back({text, true});
+}
+
+void TypeUnfinishedLine(const std::string& text) {
+  Input().lines.push_back({text, false});
+}
+
+std::string PendingTypedInput() {
+  std::string all = Input().pending;
+  for (const TypedLine& line : Input().lines) {
+    all += line.text + (line.enter ? "\r\n" : "");
+  }
+  return all;
+}
+
+void QueueEvent(const platform::InputRecord& event) {
+  Input().events.push_back(event);
+}
+
+platform::InputRecord KeyEvent(platform::Word virtualKey, platform::Word scanCode, char character,
+                               platform::Dword controlKeyState, bool down) {
+  platform::InputRecord record{};
+  record.EventType = platform::KEY_EVENT;
+  record.Event.KeyEvent.bKeyDown = down ? 1 : 0;
+  record.Event.KeyEvent.wRepeatCount = 1;
+  record.Event.KeyEvent.wVirtualKeyCode = virtualKey;
+  record.Event.KeyEvent.wVirtualScanCode = scanCode;
+  record.Event.KeyEvent.uChar.AsciiChar = character;
+  record.Event.KeyEvent.dwControlKeyState = controlKeyState;
+  return record;
+}
+
+void QueueKey(platform::Word virtualKey, platform::Word scanCode, char character,
+              platform::Dword controlKeyState) {
+  QueueEvent(KeyEvent(virtualKey, scanCode, character, controlKeyState));
+}
+
+void QueueEventAfterPeeks(const platform::InputRecord& event, int peeks) {
+  Input().laterEvents.push_back({event, peeks});
+}
+
+std::size_t PendingEventCount() {
+  return Input().events.size();
+}
+
+platform::Dword ConsoleInputMode() {
+  return Process().inputMode;
+}
+
+void SetConsoleInputMode(platform::Dword mode) {
+  Process().inputMode = mode;
+}
+
+void SetStandardInputPipe(const std::string& bytes) {
+  Process().standardInput = Stream::Pipe;
+  Process().inputFile = bytes;
+  Process().inputFilePosition = 0;
+  Process().inputPipeOpen = true;
+}
+
+void WriteToStandardInputPipe(const std::string& bytes) {
+  Process().inputFile += bytes;
+}
+
+void CloseStandardInputPipe() {
+  Process().inputPipeOpen = false;
+}
+
+}  // namespace simulated
+
+namespace platform {
+
+using simulated::Operation;
+
+Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void*) {
+  simulated::Record({Operation::ReadConsoleA, input, {count}, {}});
+  *read = 0;
+  if (!simulated::IsConsoleInput(input)) {
+    return 0;
+  }
+  simulated::ConsoleInput& console = simulated::Input();
+  const bool lineMode = (simulated::Process().inputMode & ENABLE_LINE_INPUT) != 0;
+  if (console.pending.empty() && !console.lines.empty()) {
+    const simulated::TypedLine& line = console.lines.front();
+    console.pending = line.text + (!line.enter ? "" : lineMode ? "\r\n" : "\r");
+    console.lines.pop_front();
+  }
+  // In line mode a read takes what it may of the line; key by key, one character.
+  const std::size_t taken =
+      std::min<std::size_t>(lineMode ? count : std::min<Dword>(count, 1), console.pending.size());
+  console.pending.copy(static_cast<char*>(buffer), taken);
+  console.pending.erase(0, taken);
+  *read = static_cast<Dword>(taken);
+  return 1;
+}
+
+Bool PeekConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* read) {
+  simulated::Record({Operation::PeekConsoleInputA, input, {length}, {}});
+  *read = 0;
+  if (!simulated::IsConsoleInput(input)) {
+    return 0;
+  }
+  const std::deque<InputRecord>& events = simulated::Input().events;
+  const std::size_t taken = std::min<std::size_t>(length, events.size());
+  std::copy_n(events.begin(), taken, records);
+  *read = static_cast<Dword>(taken);
+  simulated::LetTimePass();
+  return 1;
+}
+
+Bool ReadConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* read) {
+  simulated::Record({Operation::ReadConsoleInputA, input, {length}, {}});
+  *read = 0;
+  if (!simulated::IsConsoleInput(input)) {
+    return 0;
+  }
+  std::deque<InputRecord>& events = simulated::Input().events;
+  const std::size_t taken = std::min<std::size_t>(length, events.size());
+  std::copy_n(events.begin(), taken, records);
+  events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(taken));
+  *read = static_cast<Dword>(taken);
+  return 1;
+}
+
+Bool FlushConsoleInputBuffer(Handle input) {
+  simulated::Record({Operation::FlushConsoleInputBuffer, input, {}, {}});
+  if (!simulated::IsConsoleInput(input)) {
+    return 0;
+  }
+  simulated::ConsoleInput& console = simulated::Input();
+  console.pending.clear();
+  console.lines.clear();
+  console.events.clear();
+  return 1;
+}
+
+Bool PeekNamedPipe(Handle pipe, void* buffer, Dword size, Dword* read, Dword* totalAvailable,
+                   Dword* leftThisMessage) {
+  simulated::Record({Operation::PeekNamedPipe, pipe, {size}, {}});
+  simulated::ProcessState& process = simulated::Process();
+  if (pipe != simulated::InputHandle || process.standardInput != simulated::Stream::Pipe) {
+    // As measured under Wine: a disk file and /dev/null fail with 50.
+    simulated::SetLastError(ERROR_NOT_SUPPORTED);
+    return 0;
+  }
+  const std::size_t available =
+      process.inputFile.size() - std::min(process.inputFilePosition, process.inputFile.size());
+  if (available == 0 && !process.inputPipeOpen) {
+    simulated::SetLastError(ERROR_BROKEN_PIPE);
+    return 0;
+  }
+  const std::size_t copied = buffer == nullptr ? 0 : std::min<std::size_t>(size, available);
+  if (copied != 0) {
+    process.inputFile.copy(static_cast<char*>(buffer), copied, process.inputFilePosition);
+  }
+  if (read != nullptr) {
+    *read = static_cast<Dword>(copied);
+  }
+  if (totalAvailable != nullptr) {
+    *totalAvailable = static_cast<Dword>(available);
+  }
+  if (leftThisMessage != nullptr) {
+    *leftThisMessage = 0;
+  }
+  return 1;
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+// The numeric reads: a line from the console, converted.
+#include "tests/unit/console_test.hpp"
+
+namespace {
+
+struct HexCase {
+  std::string typed;
+  Result<std::uint32_t> result;
+};
+
+void PrintTo(const HexCase& hex, std::ostream* out) {
+  *out << testing::PrintToString(hex.typed);
+}
+
+class GetHexTest : public ConsoleTest, public testing::WithParamInterface<HexCase> {};
+
+TEST_P(GetHexTest, ConvertsTheLineAfterItsBlanks) {
+  simulated::TypeLine(GetParam().typed);
+  EXPECT_EQ(GetHex(), GetParam().result);
+  EXPECT_EQ(simulated::ConsoleOutput(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, GetHexTest,
+    testing::Values(HexCase{"ff", {255, false}}, HexCase{"  1A", {26, false}},
+                    HexCase{"\t 7", {7, false}}, HexCase{"0", {0, false}},
+                    HexCase{"FFFFFFFF", {4294967295u, false}},
+                    HexCase{"DeadBeef", {0xDEADBEEFu, false}},
+                    // No overflow is detected: more than eight digits leave the last eight.
+                    HexCase{"123456789", {0x23456789u, false}},
+                    HexCase{std::string(100, '1') + "ab", {0x11111111u, false}},
+                    // Enter alone, or blanks alone, is no number.
+                    HexCase{"", {0, true}}, HexCase{"    ", {0, true}}, HexCase{" \t ", {0, true}},
+                    // Every character that is no digit counts 0xFF, at the line's end too:
+                    // the seven between '9' and 'A' by the table, all others alike.
+                    HexCase{"1:", {0x10Fu, false}}, HexCase{"1@", {0x10Fu, false}},
+                    HexCase{"7 ", {0x16Fu, false}}, HexCase{"1g", {0x10Fu, false}},
+                    HexCase{"1G", {0x10Fu, false}}, HexCase{"1`", {0x10Fu, false}},
+                    HexCase{"1-", {0x10Fu, false}}, HexCase{"1\xE6", {0x10Fu, false}},
+                    HexCase{"0x10", {0xFF10u, false}}));
+
+TEST_F(ConsoleTest, GetHexOfAReadThatDeliversNothingIsAnError) {
+  EXPECT_EQ(GetHex(), (Result<std::uint32_t>{0, true}));
+}
+
+// The decimal reads hand the line to the parsers, which the parsers' own tests
+// cover; what shows here is the line they get and the messages on the console.
+struct DecimalCase {
+  std::string typed;
+  Result<std::uint32_t> unsignedResult;
+  Result<std::int32_t> signedResult;
+  std::string signedMessage;
+};
+
+void PrintTo(const DecimalCase& decimal, std::ostream* out) {
+  *out << testing::PrintToString(decimal.typed);
+}
+
+class DecimalReadTest : public ConsoleTest, public testing::WithParamInterface<DecimalCase> {};
+
+TEST_P(DecimalReadTest, ReadsTheLineAndConvertsItAsTheParsersDo) {
+  simulated::TypeLine(GetParam().typed);
+  EXPECT_EQ(GetUnsigned(), GetParam().unsignedResult);
+  EXPECT_EQ(simulated::ConsoleOutput(), "");
+  simulated::TypeLine(GetParam().typed);
+  EXPECT_EQ(GetSigned(), GetParam().signedResult);
+  EXPECT_EQ(simulated::ConsoleOutput(), GetParam().signedMessage);
+  EXPECT_EQ(simulated::PendingTypedInput(), "");
+}
+
+const std::string Invalid = " <invalid integer>\r\n";
+const std::string Overflow = " <32-bit integer overflow>\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DecimalReadTest,
+    testing::Values(DecimalCase{"", {0, true}, {0, false}, ""},
+                    DecimalCase{"  42  ", {42, false}, {42, false}, ""},
+                    DecimalCase{" -17", {0, false}, {-17, false}, ""},
+                    DecimalCase{"\t+5", {0, false}, {5, false}, ""},
+                    DecimalCase{"   ", {0, true}, {0, false}, ""},
+                    DecimalCase{"abc", {0, false}, {0, true}, Invalid},
+                    DecimalCase{"4294967295", {4294967295u, false}, {0, true}, Overflow},
+                    DecimalCase{"-2147483648", {0, false}, {-2147483647 - 1, false}, ""},
+                    // A line is cut to its first 79 characters: the digits of the
+                    // rest never reach the parsers.
+                    DecimalCase{std::string(79, '0') + "7", {0, false}, {0, false}, ""},
+                    DecimalCase{std::string(120, '9'), {0, true}, {0, true}, Overflow},
+                    // A long line of blanks is cut too: its digits are never seen.
+                    DecimalCase{std::string(79, ' ') + "7", {0, true}, {0, false}, ""}));
+
+}  // namespace
