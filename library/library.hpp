@@ -91,9 +91,9 @@ struct KeyChar {
   std::uint8_t scanCode;
 };
 
-// Takes at most one key press without waiting; after one, drops all other pending
-// input. On redirected input a key press is the next byte, if one is there, and
-// nothing else is dropped.
+// Takes at most one key press without waiting, then drops all other pending input.
+// On redirected input a key press is the next byte, if one is there, and nothing
+// else is dropped.
 KeyPoll PollKey();
 // Waits for a key press, polling every 10 ms: its character and scan code. At the
 // end of redirected input: character 0 and scan code 0.

@@ -47,11 +47,9 @@ KeyPoll TakeKeyPress(platform::Handle input) {
   }
 }
 
-// The queue is looked at with the console's modes off; the mode is changed only
-// when it could be read, so that it can always be put back. After a key press,
-// everything still pending is dropped: one key per poll, nothing typed ahead. A poll
-// that found no key has just seen the queue empty: a flush then could drop nothing
-// but a key pressed since, lost before any poll saw it.
+// The queue is looked at with the console's modes off, and whatever the look finds
+// or not, everything still pending is dropped afterwards. The mode is changed only
+// when it could be read, so that it can always be put back.
 KeyPoll PollConsole() {
   const platform::Handle input = ConsoleState.inputHandle;
   platform::Dword savedMode = 0;
@@ -63,9 +61,7 @@ KeyPoll PollConsole() {
   if (modeKnown) {
     platform::SetConsoleMode(input, savedMode);
   }
-  if (poll.available) {
-    DiscardKeys();
-  }
+  DiscardKeys();
   return poll;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/handles.hpp"
 #include "platform/posix/last_error.hpp"
+#include "platform/posix/screen.hpp"
 
 namespace platform {
 
@@ -43,11 +44,19 @@ Bool GetConsoleMode(Handle console, Dword* mode) {
 
 Bool WriteConsoleA(Handle output, const void* buffer, Dword count, Dword* written, void*) {
   const HandleRecord* record = ConsoleRecordOf(output);
+  Dword done = 0;
   if (record == nullptr) {
-    *written = 0;
+    if (written != nullptr) {
+      *written = 0;
+    }
     return 0;
   }
-  return posix::WriteAll(record->descriptor, buffer, count, written);
+  const bool whole = posix::WriteAll(record->descriptor, buffer, count, &done);
+  posix::TrackOutput(record->descriptor, static_cast<const char*>(buffer), done);
+  if (written != nullptr) {
+    *written = done;
+  }
+  return whole;
 }
 
 }  // namespace platform

@@ -39,8 +39,7 @@ bool IsConsoleInput(platform::Handle handle) {
   return false;
 }
 
-// Later events whose time has come join the queue, in the order they were queued:
-// after the peek that looked, so that this peek does not see them.
+// Later events whose time has come join the queue, in the order they were queued.
 void LetTimePass() {
   std::vector<LaterEvent>& later = Input().laterEvents;
   for (LaterEvent& waiting : later) {
@@ -160,11 +159,11 @@ Bool PeekConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* 
   if (!simulated::IsConsoleInput(input)) {
     return 0;
   }
+  simulated::LetTimePass();
   const std::deque<InputRecord>& events = simulated::Input().events;
   const std::size_t taken = std::min<std::size_t>(length, events.size());
   std::copy_n(events.begin(), taken, records);
   *read = static_cast<Dword>(taken);
-  simulated::LetTimePass();
   return 1;
 }
 

@@ -121,8 +121,8 @@ platform::InputRecord KeyEvent(platform::Word virtualKey, platform::Word scanCod
 // Queues a key press.
 void QueueKey(platform::Word virtualKey, platform::Word scanCode, char character,
               platform::Dword controlKeyState = 0);
-// An event that arrives while the program waits: it joins the queue just after the
-// queue has been peeked at peeks more times, unseen by that peek.
+// An event that arrives while the program waits: it joins the queue when the queue
+// has been peeked at peeks more times.
 void QueueEventAfterPeeks(const platform::InputRecord& event, int peeks);
 std::size_t PendingEventCount();
 

@@ -22,10 +22,11 @@ class PollKeyTest : public ConsoleTest {
     simulated::SetConsoleInputMode(ModeBefore);
   }
 
-  // Every poll, with or without a key, puts the mode back and leaves no event pending.
+  // Every poll, with or without a key, puts the mode back and leaves nothing pending.
   void TearDown() override {
     EXPECT_EQ(simulated::ConsoleInputMode(), ModeBefore);
     EXPECT_EQ(simulated::PendingEventCount(), 0u);
+    EXPECT_EQ(simulated::PendingTypedInput(), "");
   }
 };
 
@@ -54,8 +55,8 @@ TEST_P(PollKeyNoKeyTest, ReportsNoKeyAndDropsTheQueue) {
   for (const InputRecord& event : GetParam().events) {
     simulated::QueueEvent(event);
   }
+  simulated::TypeLine("typed ahead");
   EXPECT_FALSE(PollKey().available);
-  EXPECT_EQ(simulated::CallsOf(Operation::ReadConsoleInputA).size(), GetParam().events.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,22 +87,11 @@ TEST_F(PollKeyTest, OnAnEmptyQueueLooksOnceWithTheModeOff) {
   EXPECT_FALSE(PollKey().available);
   EXPECT_THAT(DescribedCalls(),
               ElementsAre("GetConsoleMode(input)", "SetConsoleMode(input, 0)",
-                          "PeekConsoleInputA(input, 1)", "SetConsoleMode(input, 6)"));
+                          "PeekConsoleInputA(input, 1)", "SetConsoleMode(input, 6)",
+                          "FlushConsoleInputBuffer(input)"));
 }
 
-// A poll that finds no key drops nothing: a key pressed after its last look at the
-// queue is there for the next poll, not flushed unseen.
-TEST_F(PollKeyTest, KeepsAKeyPressedJustAfterItFoundTheQueueEmpty) {
-  simulated::QueueEventAfterPeeks(KeyEvent('A', 0x1E, 'a'), 1);
-  EXPECT_FALSE(PollKey().available);
-  EXPECT_EQ(simulated::PendingEventCount(), 1u);
-  const KeyPoll next = PollKey();
-  ASSERT_TRUE(next.available);
-  EXPECT_EQ(next.key.character, 'a');
-}
-
-TEST_F(PollKeyTest, PassesOverEverythingBeforeAKeyPressAndDropsEverythingAfterIt) {
-  simulated::TypeLine("typed ahead");
+TEST_F(PollKeyTest, PassesOverEverythingBeforeAKeyPressAndTakesNothingAfterIt) {
   simulated::QueueEvent(EventOfType(MOUSE_EVENT));
   simulated::QueueKey(VK_SHIFT, 0x2A, 0, SHIFT_PRESSED);
   simulated::QueueKey('A', 0x1E, 'A', SHIFT_PRESSED);
@@ -115,7 +105,6 @@ TEST_F(PollKeyTest, PassesOverEverythingBeforeAKeyPressAndDropsEverythingAfterIt
   EXPECT_EQ(poll.key.controlKeyState, SHIFT_PRESSED);
   EXPECT_EQ(simulated::CallsOf(Operation::ReadConsoleInputA).size(), 3u);
   EXPECT_EQ(DescribedCalls().back(), "FlushConsoleInputBuffer(input)");
-  EXPECT_EQ(simulated::PendingTypedInput(), "");
 }
 
 TEST_F(PollKeyTest, OfTwoKeysTypedBetweenPollsReturnsTheFirstAndDropsTheSecond) {

@@ -20,7 +20,7 @@ std::vector<Operation> SleepsAndPolls() {
 }
 
 TEST_F(ConsoleTest, GetKeyCharSleeps10MillisecondsBeforeEveryPoll) {
-  simulated::QueueEventAfterPeeks(KeyEvent(VK_F1, 0x3B, 0, SHIFT_PRESSED), 2);
+  simulated::QueueEventAfterPeeks(KeyEvent(VK_F1, 0x3B, 0, SHIFT_PRESSED), 3);
   const KeyChar key = GetKeyChar();
   EXPECT_EQ(key.character, 0);
   EXPECT_EQ(key.scanCode, 0x54);  // translated
@@ -43,8 +43,8 @@ TEST_F(ConsoleTest, GetKeyCharReturnsAKeyWithoutVirtualKeyCode) {
 // The prompt stays, with no line end and no echo of the key; keys typed with it
 // are gone.
 TEST_F(ConsoleTest, PauseForKeyWritesThePromptAndReturnsAfterOneKeyPress) {
-  simulated::QueueEventAfterPeeks(KeyEvent('A', 0x1E, 'a'), 1);
-  simulated::QueueEventAfterPeeks(KeyEvent('B', 0x30, 'b'), 1);
+  simulated::QueueEventAfterPeeks(KeyEvent('A', 0x1E, 'a'), 2);
+  simulated::QueueEventAfterPeeks(KeyEvent('B', 0x30, 'b'), 2);
   PauseForKey();
   EXPECT_EQ(simulated::ConsoleOutput(), "Press any key to continue...");
   EXPECT_EQ(simulated::CallsOf(Operation::WriteConsoleA).size(), 1u);

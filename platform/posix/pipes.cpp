@@ -1,0 +1,55 @@
+// What a pipe holds, without taking it.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+
+#include "platform/posix/handles.hpp"
+#include "platform/posix/last_error.hpp"
+
+namespace platform {
+
+// Only the counts: a pipe here cannot hand out its bytes and keep them, so a request
+// for the bytes themselves fails with ERROR_NOT_SUPPORTED. On a file or a terminal
+// the call fails as it does there too.
+Bool PeekNamedPipe(Handle pipe, void* buffer, Dword size, Dword* read, Dword* totalAvailable,
+                   Dword* leftThisMessage) {
+  const posix::HandleRecord* record = posix::RecordOf(pipe);
+  if (record == nullptr) {
+    posix::SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  struct stat status;
+  if (::fstat(record->descriptor, &status) != 0) {
+    posix::SetLastErrorFromErrno();
+    return 0;
+  }
+  if ((!S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode)) || (buffer != nullptr && size > 0)) {
+    posix::SetLastError(ERROR_NOT_SUPPORTED);
+    return 0;
+  }
+  int available = 0;
+  if (::ioctl(record->descriptor, FIONREAD, &available) != 0) {
+    posix::SetLastErrorFromErrno();
+    return 0;
+  }
+  if (available == 0) {
+    // Empty, and nobody left to write: the pipe has ended.
+    pollfd state{record->descriptor, POLLIN, 0};
+    if (::poll(&state, 1, 0) == 1 && (state.revents & POLLHUP) != 0) {
+      posix::SetLastError(ERROR_BROKEN_PIPE);
+      return 0;
+    }
+  }
+  if (read != nullptr) {
+    *read = 0;
+  }
+  if (totalAvailable != nullptr) {
+    *totalAvailable = static_cast<Dword>(available);
+  }
+  if (leftThisMessage != nullptr) {
+    *leftThisMessage = 0;
+  }
+  return 1;
+}
+
+}  // namespace platform

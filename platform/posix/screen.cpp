@@ -1,0 +1,338 @@
+// The console screen buffer on a terminal: its size, the cursor, the attribute, and
+// cells written in place, all drawn with VT sequences from the layer's model.
+#include "platform/posix/screen.hpp"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/posix/descriptor_io.hpp"
+#include "platform/posix/handles.hpp"
+#include "platform/posix/last_error.hpp"
+#include "platform/posix/terminal.hpp"
+#include "platform/posix/vt_sequences.hpp"
+
+namespace platform {
+
+using posix::HandleRecord;
+using posix::ModelColumns;
+using posix::ModelRows;
+
+namespace {
+
+constexpr Dword FallbackColumns = 80;
+constexpr Dword FallbackRows = 24;
+constexpr Dword TabWidth = 8;
+
+// Zero is a blank cell in the console's first attribute, so that the model needs no
+// filling: a character 0 is drawn as a blank, and attributes are kept exclusive-or
+// the first attribute.
+struct ScreenModel {
+  char characters[ModelRows][ModelColumns];
+  Word attributes[ModelRows][ModelColumns];
+  Dword topRow;  // the model's row that is the screen's row 0: scrolling turns the rows
+  Dword columns;
+  Dword rows;
+  Dword cursorColumn;  // the column count itself: the next character goes to the next row
+  Dword cursorRow;
+  Word attribute;
+};
+
+constinit ScreenModel Screen{{},           {}, 0, FallbackColumns,
+                             FallbackRows, 0,  0, posix::DefaultAttribute};
+
+// What one call draws, gathered so that it reaches the terminal in one write.
+constexpr Dword DrawingCapacity = 16 * 1024;
+
+struct Drawing {
+  char bytes[DrawingCapacity];
+  Dword length;
+  int descriptor;
+  bool failed;
+};
+
+constinit Drawing Pending{};
+
+HandleRecord* ScreenRecordOf(Handle output) {
+  HandleRecord* record = posix::RecordOf(output);
+  if (record == nullptr || !posix::IsTerminal(*record)) {
+    posix::SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return record;
+}
+
+// The terminal's size as the buffer size, within what the model holds.
+void RefreshSize(int descriptor) {
+  winsize size{};
+  const bool known =
+      ::ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
+  const Dword columns = known ? size.ws_col : FallbackColumns;
+  const Dword rows = known ? size.ws_row : FallbackRows;
+  Screen.columns = columns < ModelColumns ? columns : ModelColumns;
+  Screen.rows = rows < ModelRows ? rows : ModelRows;
+  if (Screen.cursorColumn > Screen.columns) {
+    Screen.cursorColumn = Screen.columns;
+  }
+  if (Screen.cursorRow >= Screen.rows) {
+    Screen.cursorRow = Screen.rows - 1;
+  }
+}
+
+char& CharacterAt(Dword column, Dword row) {
+  return Screen.characters[(Screen.topRow + row) % ModelRows][column];
+}
+
+Word& StoredAttributeAt(Dword column, Dword row) {
+  return Screen.attributes[(Screen.topRow + row) % ModelRows][column];
+}
+
+Word AttributeAt(Dword column, Dword row) {
+  return StoredAttributeAt(column, row) ^ posix::DefaultAttribute;
+}
+
+void SetCell(Dword column, Dword row, char character, Word attribute) {
+  CharacterAt(column, row) = character;
+  StoredAttributeAt(column, row) = attribute ^ posix::DefaultAttribute;
+}
+
+// The bottom row is full: everything moves up one row, and a blank row in the
+// attribute in force comes in at the bottom.
+void NextRow() {
+  if (Screen.cursorRow + 1 < Screen.rows) {
+    ++Screen.cursorRow;
+    return;
+  }
+  Screen.topRow = (Screen.topRow + 1) % ModelRows;
+  for (Dword column = 0; column < ModelColumns; ++column) {
+    SetCell(column, Screen.rows - 1, 0, Screen.attribute);
+  }
+}
+
+// ----- Drawing ---------------------------------------------------------------------
+
+void Flush() {
+  if (Pending.length > 0) {
+    Dword written = 0;
+    if (!posix::WriteAll(Pending.descriptor, Pending.bytes, Pending.length, &written)) {
+      Pending.failed = true;
+    }
+    Pending.length = 0;
+  }
+}
+
+void StartDrawing(int descriptor) {
+  Pending.length = 0;
+  Pending.descriptor = descriptor;
+  Pending.failed = false;
+}
+
+// Makes room for one sequence and a character; a drawing larger than the buffer
+// goes out in more than one write.
+char* Room() {
+  if (Pending.length + posix::LongestSequence + 1 > DrawingCapacity) {
+    Flush();
+  }
+  return Pending.bytes + Pending.length;
+}
+
+void Append(const char* text) {
+  for (; *text != '\0'; ++text) {
+    *Room() = *text;
+    ++Pending.length;
+  }
+}
+
+void AppendAttribute(Word attribute) {
+  Pending.length += posix::AppendAttribute(Room(), attribute);
+}
+
+bool FinishDrawing() {
+  Flush();
+  return !Pending.failed;
+}
+
+// A control character would act on the terminal instead of showing.
+char Visible(char character) {
+  const auto code = static_cast<unsigned char>(character);
+  if (code == 0) {
+    return ' ';
+  }
+  return code < 0x20 || code == 0x7F ? '?' : character;
+}
+
+// Draws count cells from the cell at index (row x columns + column) on, then puts the
+// cursor and the attribute in force back.
+bool DrawCells(int descriptor, Dword index, Dword count) {
+  if (count == 0) {
+    return true;
+  }
+  StartDrawing(descriptor);
+  Append(posix::SaveCursor);
+  bool attributeDrawn = false;
+  Word drawn = 0;
+  for (Dword cell = index; cell < index + count; ++cell) {
+    const Dword column = cell % Screen.columns;
+    const Dword row = cell / Screen.columns;
+    if (cell == index || column == 0) {
+      Pending.length += posix::AppendCursorPosition(Room(), row, column);
+    }
+    const Word attribute = AttributeAt(column, row);
+    if (!attributeDrawn || attribute != drawn) {
+      AppendAttribute(attribute);
+      drawn = attribute;
+      attributeDrawn = true;
+    }
+    *Room() = Visible(CharacterAt(column, row));
+    ++Pending.length;
+  }
+  Append(posix::RestoreCursor);
+  AppendAttribute(Screen.attribute);
+  return FinishDrawing();
+}
+
+// The cells from at on that a run of length writes: clipped at the end of the
+// buffer. False, with error 87, for a position outside the buffer.
+bool RunOf(Coord at, Dword length, Dword& index, Dword& count) {
+  if (at.X < 0 || at.Y < 0 || Dword(at.X) >= Screen.columns || Dword(at.Y) >= Screen.rows) {
+    posix::SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  index = Dword(at.Y) * Screen.columns + Dword(at.X);
+  const Dword room = Screen.columns * Screen.rows - index;
+  count = length < room ? length : room;
+  return true;
+}
+
+}  // namespace
+
+namespace posix {
+
+void TrackOutput(int descriptor, const char* bytes, Dword count) {
+  RefreshSize(descriptor);
+  for (Dword index = 0; index < count; ++index) {
+    const char byte = bytes[index];
+    switch (byte) {
+      case '\r':
+        Screen.cursorColumn = 0;
+        break;
+      case '\n':  // the terminal's output processing adds the carriage return
+        Screen.cursorColumn = 0;
+        NextRow();
+        break;
+      case '\b':
+        Screen.cursorColumn -= Screen.cursorColumn > 0 ? 1 : 0;
+        break;
+      case '\t': {
+        const Dword stop = (Screen.cursorColumn / TabWidth + 1) * TabWidth;
+        Screen.cursorColumn = stop < Screen.columns ? stop : Screen.columns - 1;
+        break;
+      }
+      default:
+        if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) {
+          break;  // shows nothing and moves nothing
+        }
+        if (Screen.cursorColumn >= Screen.columns) {
+          Screen.cursorColumn = 0;
+          NextRow();
+        }
+        SetCell(Screen.cursorColumn, Screen.cursorRow, byte, Screen.attribute);
+        ++Screen.cursorColumn;
+    }
+  }
+}
+
+}  // namespace posix
+
+Bool GetConsoleScreenBufferInfo(Handle output, ConsoleScreenBufferInfo* info) {
+  const HandleRecord* record = ScreenRecordOf(output);
+  if (record == nullptr) {
+    return 0;
+  }
+  RefreshSize(record->descriptor);
+  const auto columns = static_cast<Short>(Screen.columns);
+  const auto rows = static_cast<Short>(Screen.rows);
+  const Dword shownColumn =
+      Screen.cursorColumn < Screen.columns ? Screen.cursorColumn : Screen.columns - 1;
+  info->dwSize = {columns, rows};
+  info->dwCursorPosition = {static_cast<Short>(shownColumn), static_cast<Short>(Screen.cursorRow)};
+  info->wAttributes = Screen.attribute;
+  info->srWindow = {0, 0, static_cast<Short>(columns - 1), static_cast<Short>(rows - 1)};
+  info->dwMaximumWindowSize = {columns, rows};
+  return 1;
+}
+
+Bool SetConsoleCursorPosition(Handle output, Coord position) {
+  const HandleRecord* record = ScreenRecordOf(output);
+  if (record == nullptr) {
+    return 0;
+  }
+  RefreshSize(record->descriptor);
+  Dword index = 0;
+  Dword count = 0;
+  if (!RunOf(position, 1, index, count)) {
+    return 0;
+  }
+  Screen.cursorColumn = Dword(position.X);
+  Screen.cursorRow = Dword(position.Y);
+  StartDrawing(record->descriptor);
+  Pending.length += posix::AppendCursorPosition(Room(), Screen.cursorRow, Screen.cursorColumn);
+  return FinishDrawing() ? 1 : 0;
+}
+
+Bool SetConsoleTextAttribute(Handle output, Word attribute) {
+  const HandleRecord* record = ScreenRecordOf(output);
+  if (record == nullptr) {
+    return 0;
+  }
+  Screen.attribute = attribute;
+  StartDrawing(record->descriptor);
+  AppendAttribute(attribute);
+  posix::NoteColours(record->descriptor, (attribute & 0xFF) != posix::DefaultAttribute,
+                     Pending.bytes, Pending.length);
+  return FinishDrawing() ? 1 : 0;
+}
+
+Bool WriteConsoleOutputCharacterA(Handle output, const char* characters, Dword length, Coord at,
+                                  Dword* written) {
+  *written = 0;
+  const HandleRecord* record = ScreenRecordOf(output);
+  if (record == nullptr) {
+    return 0;
+  }
+  RefreshSize(record->descriptor);
+  Dword index = 0;
+  Dword count = 0;
+  if (!RunOf(at, length, index, count)) {
+    return 0;
+  }
+  for (Dword cell = 0; cell < count; ++cell) {
+    const Dword place = index + cell;
+    CharacterAt(place % Screen.columns, place / Screen.columns) = characters[cell];
+  }
+  *written = count;
+  return DrawCells(record->descriptor, index, count) ? 1 : 0;
+}
+
+Bool WriteConsoleOutputAttribute(Handle output, const Word* attributes, Dword length, Coord at,
+                                 Dword* written) {
+  *written = 0;
+  const HandleRecord* record = ScreenRecordOf(output);
+  if (record == nullptr) {
+    return 0;
+  }
+  RefreshSize(record->descriptor);
+  Dword index = 0;
+  Dword count = 0;
+  if (!RunOf(at, length, index, count)) {
+    return 0;
+  }
+  for (Dword cell = 0; cell < count; ++cell) {
+    const Dword place = index + cell;
+    StoredAttributeAt(place % Screen.columns, place / Screen.columns) =
+        attributes[cell] ^ posix::DefaultAttribute;
+  }
+  *written = count;
+  return DrawCells(record->descriptor, index, count) ? 1 : 0;
+}
+
+}  // namespace platform

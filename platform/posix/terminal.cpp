@@ -1,0 +1,200 @@
+#include "platform/posix/terminal.hpp"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/last_error.hpp"
+
+namespace platform::posix {
+namespace {
+
+struct TerminalRecord {
+  int descriptor;    // -1 until the layer first needs the terminal set up
+  termios original;  // as the terminal was before that
+  termios wanted;    // as the layer set it last
+  TerminalUse use;
+  Dword mode;
+};
+
+constinit TerminalRecord Terminal{-1, {}, {}, TerminalUse::Untouched, 0};
+
+// What the signal handlers read: whether the terminal now differs from its original
+// settings and colours because of the layer, and the colours to set again.
+constinit volatile sig_atomic_t SettingsApplied = 0;
+constinit volatile sig_atomic_t ColoursWanted = 0;
+constinit volatile sig_atomic_t ColoursApplied = 0;
+constinit int ColourDescriptor = -1;
+constinit char ColourSequence[32]{};
+constinit Dword ColourSequenceLength = 0;
+
+constexpr char ColourReset[] = "\x1B[0m";
+
+bool SameSettings(const termios& first, const termios& second) {
+  return first.c_iflag == second.c_iflag && first.c_oflag == second.c_oflag &&
+         first.c_cflag == second.c_cflag && first.c_lflag == second.c_lflag &&
+         first.c_cc[VMIN] == second.c_cc[VMIN] && first.c_cc[VTIME] == second.c_cc[VTIME];
+}
+
+void SetFlag(tcflag_t& flags, tcflag_t flag, bool on) {
+  flags = on ? (flags | flag) : (flags & ~flag);
+}
+
+// The terminal's own settings, changed only where this kind of read needs it. Output
+// flags are never touched: raw input must not change how output looks.
+termios SettingsFor(const termios& original, TerminalUse use, Dword mode) {
+  termios settings = original;
+  switch (use) {
+    case TerminalUse::Untouched:
+      return settings;
+    case TerminalUse::Lines:
+      // Enter must end the line even when the terminal came to us raw.
+      settings.c_lflag |= ICANON;
+      settings.c_iflag |= ICRNL;
+      SetFlag(settings.c_lflag, ECHO, TerminalEchoes(mode));
+      break;
+    case TerminalUse::Keys:
+      settings.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+      settings.c_iflag &= ~(IXON | ICRNL | BRKINT | INPCK | ISTRIP);
+      settings.c_cc[VMIN] = 1;
+      settings.c_cc[VTIME] = 0;
+      break;
+  }
+  SetFlag(settings.c_lflag, ISIG, (mode & ENABLE_PROCESSED_INPUT) != 0);
+  return settings;
+}
+
+bool SetSettings(int descriptor, const termios& settings) {
+  int result;
+  do {
+    result = ::tcsetattr(descriptor, TCSANOW, &settings);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool Apply(const termios& wanted) {
+  const bool differs = !SameSettings(wanted, Terminal.original);
+  const termios& current = SettingsApplied != 0 ? Terminal.wanted : Terminal.original;
+  if (SameSettings(wanted, current)) {
+    Terminal.wanted = wanted;
+    return true;
+  }
+  if (differs) {
+    InstallTerminalRestorers();
+  }
+  // The handlers must know of a change before it is made, and of its end only after.
+  Terminal.wanted = wanted;
+  if (differs) {
+    SettingsApplied = 1;
+  }
+  if (!SetSettings(Terminal.descriptor, wanted)) {
+    SetLastErrorFromErrno();
+    return false;
+  }
+  if (!differs) {
+    SettingsApplied = 0;
+  }
+  return true;
+}
+
+void WriteWhole(int descriptor, const char* bytes, Dword count) {
+  while (count > 0) {
+    const ssize_t written = ::write(descriptor, bytes, count);
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      return;
+    }
+    bytes += written;
+    count -= static_cast<Dword>(written);
+  }
+}
+
+}  // namespace
+
+bool TerminalEchoes(Dword mode) {
+  return (mode & ENABLE_ECHO_INPUT) != 0;
+}
+
+bool PrepareTerminal(int descriptor, TerminalUse use, Dword mode) {
+  if (Terminal.descriptor < 0) {
+    if (use == TerminalUse::Untouched) {
+      return true;
+    }
+    if (::tcgetattr(descriptor, &Terminal.original) != 0) {
+      SetLastErrorFromErrno();
+      return false;
+    }
+    Terminal.wanted = Terminal.original;
+    Terminal.descriptor = descriptor;
+  }
+  if (descriptor != Terminal.descriptor) {
+    return true;  // the layer sets up the terminal of standard input alone
+  }
+  Terminal.use = use;
+  Terminal.mode = mode;
+  return Apply(SettingsFor(Terminal.original, use, mode));
+}
+
+void FollowConsoleMode(int descriptor, Dword mode) {
+  if (descriptor == Terminal.descriptor && Terminal.use != TerminalUse::Untouched) {
+    Terminal.mode = mode;
+    Apply(SettingsFor(Terminal.original, Terminal.use, mode));
+  }
+}
+
+void NoteColours(int descriptor, bool changed, const char* sequence, Dword length) {
+  if (changed) {
+    InstallTerminalRestorers();
+  }
+  ColoursWanted = 0;  // the handlers leave the sequence alone while it changes
+  ColourDescriptor = descriptor;
+  ColourSequenceLength = length < sizeof ColourSequence ? length : 0;
+  for (Dword index = 0; index < ColourSequenceLength; ++index) {
+    ColourSequence[index] = sequence[index];
+  }
+  ColoursWanted = changed ? 1 : 0;
+  ColoursApplied = ColoursWanted;
+}
+
+void RestoreTerminal() {
+  const int savedErrno = errno;
+  // A process in the background may put back what it changed without being stopped.
+  sigset_t blocked;
+  sigset_t previous;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &blocked, &previous);
+  if (SettingsApplied != 0) {
+    SetSettings(Terminal.descriptor, Terminal.original);
+    SettingsApplied = 0;
+  }
+  if (ColoursApplied != 0) {
+    WriteWhole(ColourDescriptor, ColourReset, sizeof ColourReset - 1);
+    ColoursApplied = 0;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  errno = savedErrno;
+}
+
+void ReapplyTerminal() {
+  const int savedErrno = errno;
+  // Only a process in the foreground may set the terminal; in the background the
+  // next read stops it until it is brought back, and that read sets it up again.
+  if (Terminal.descriptor >= 0 && ::tcgetpgrp(Terminal.descriptor) == ::getpgrp()) {
+    if (!SameSettings(Terminal.wanted, Terminal.original)) {
+      SettingsApplied = 1;
+      SetSettings(Terminal.descriptor, Terminal.wanted);
+    }
+    if (ColoursWanted != 0 && ColoursApplied == 0) {
+      ColoursApplied = 1;
+      WriteWhole(ColourDescriptor, ColourSequence, ColourSequenceLength);
+    }
+  }
+  errno = savedErrno;
+}
+
+}  // namespace platform::posix

@@ -1,0 +1,50 @@
+// The terminal's settings as the console modes need them, and putting them back.
+//
+// A console echoes and edits a line while a line is read; a terminal does so as the
+// bytes arrive. So the settings follow the kind of read: a line read gets the
+// terminal's own line editing with echo as the mode asks; a character or key read
+// gets raw input with no echo, and the terminal stays so until the next line read,
+// so that keys typed between two polls are neither echoed nor edited. Whether the
+// interrupt, quit and suspend keys raise signals follows the processed-input bit of
+// the mode at once.
+//
+// The settings found before the first change are put back when the process ends,
+// on SIGINT, SIGTERM, SIGHUP, SIGQUIT and the fatal signals, and while the process
+// is stopped.
+#pragma once
+
+#include "platform/platform.hpp"
+
+namespace platform::posix {
+
+enum class TerminalUse : std::uint8_t { Untouched, Lines, Keys };
+
+// Sets the terminal on descriptor up for reads of this kind under the console mode.
+// False when the terminal cannot be set, with the last error set.
+bool PrepareTerminal(int descriptor, TerminalUse use, Dword mode);
+
+// The console mode of the terminal's input changed: settings that follow the mode at
+// once (signals) change now, if the layer has set the terminal up at all.
+void FollowConsoleMode(int descriptor, Dword mode);
+
+// True when echo is on for the line read under way.
+bool TerminalEchoes(Dword mode);
+
+// The screen's drawing on descriptor changed the colours away from the terminal's own
+// (changed) or back. The colours are put back with the settings, and set again with
+// sequence, the SGR sequence of the attribute in force, after a stop.
+void NoteColours(int descriptor, bool changed, const char* sequence, Dword length);
+
+// Puts the settings and colours from before the layer's first change back, if it
+// changed them. Async-signal-safe.
+void RestoreTerminal();
+
+// Sets the terminal up again as the layer had it, after the process was continued.
+// Async-signal-safe.
+void ReapplyTerminal();
+
+// Makes sure that the terminal is restored at exit and on signals; the first change
+// calls it.
+void InstallTerminalRestorers();
+
+}  // namespace platform::posix
