@@ -12,9 +12,22 @@ void EnsureConsole() {
   ConsoleState.initialised = 1;
 }
 
+namespace {
+
+// The first write of a process sets the console up and then writes as every other
+// does. Apart from PutBytes, so that the writes after it keep nothing for a set-up
+// that has already run.
+[[gnu::noinline]] void SetUpThenPut(const char* bytes, std::uint32_t count) {
+  EnsureConsole();
+  PutBytes(bytes, count);
+}
+
+}  // namespace
+
 void PutBytes(const char* bytes, std::uint32_t count) {
-  if (ConsoleState.initialised == 0) {
-    EnsureConsole();
+  if (ConsoleState.initialised == 0) [[unlikely]] {
+    SetUpThenPut(bytes, count);
+    return;
   }
   if (ConsoleState.outputIsConsole) {
     platform::WriteConsoleA(ConsoleState.outputHandle, bytes, count, &ConsoleState.writeCount,
