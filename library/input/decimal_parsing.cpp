@@ -35,19 +35,20 @@ struct DigitRun {
   bool exceeded;  // the value went beyond the limit; digits were read no further
 };
 
-// Reads the digit run that starts at text. Once the value would go beyond limit,
-// whatever follows cannot bring it back, so reading stops there.
+// Reads the digit run that starts at text. The value is kept in 64 bits, where one
+// more digit cannot wrap it, so a single comparison per digit finds the run going
+// beyond limit; whatever follows then cannot bring it back, so reading stops there.
 template <std::uint32_t Limit>
 DigitRun ReadDigitRun(const std::uint8_t* text) {
-  std::uint32_t value = 0;
-  for (; IsDecimalDigit(*text); ++text) {
-    const std::uint32_t digit = *text - std::uint32_t{'0'};
-    if (value > Limit / 10 || (value == Limit / 10 && digit > Limit % 10)) {
+  std::uint64_t value = 0;
+  for (std::uint32_t digit = *text - std::uint32_t{'0'}; digit < 10;
+       digit = *++text - std::uint32_t{'0'}) {
+    value = value * 10 + digit;
+    if (value > Limit) {
       return {0, true};
     }
-    value = value * 10 + digit;
   }
-  return {value, false};
+  return {static_cast<std::uint32_t>(value), false};
 }
 
 Result<std::int32_t> Complain(const char* message) {
