@@ -1,4 +1,4 @@
-// The console record's set-up and the one write of every output routine.
+// The console record's set-up, and the first write of a process, which makes it.
 #include "library/internal.hpp"
 
 void EnsureConsole() {
@@ -12,27 +12,9 @@ void EnsureConsole() {
   ConsoleState.initialised = 1;
 }
 
-namespace {
-
-// The first write of a process sets the console up and then writes as every other
-// does. Apart from PutBytes, so that the writes after it keep nothing for a set-up
-// that has already run.
-[[gnu::noinline]] void SetUpThenPut(const char* bytes, std::uint32_t count) {
+// Apart from PutBytes, so that the writes after the first keep nothing for a set-up that
+// has already run.
+void SetUpThenPut(const char* bytes, std::uint32_t count) {
   EnsureConsole();
   PutBytes(bytes, count);
-}
-
-}  // namespace
-
-void PutBytes(const char* bytes, std::uint32_t count) {
-  if (ConsoleState.initialised == 0) [[unlikely]] {
-    SetUpThenPut(bytes, count);
-    return;
-  }
-  if (ConsoleState.outputIsConsole) {
-    platform::WriteConsoleA(ConsoleState.outputHandle, bytes, count, &ConsoleState.writeCount,
-                            nullptr);
-  } else {
-    platform::WriteFile(ConsoleState.outputHandle, bytes, count, &ConsoleState.writeCount, nullptr);
-  }
 }

@@ -26,9 +26,10 @@ constexpr DigitPairTable DigitPairs = [] {
   return table;
 }();
 
+// Both digits in one move (a copy of two bytes, which the compiler makes one load and one
+// store, never a call).
 void PlacePair(std::uint32_t pair, char* place) {
-  place[0] = DigitPairs.digits[2 * pair];
-  place[1] = DigitPairs.digits[2 * pair + 1];
+  __builtin_memcpy(place, DigitPairs.digits + 2 * pair, 2);
 }
 
 // Writes the decimal digits of value so that the last one lands just before end;

@@ -32,20 +32,8 @@ std::uint64_t DigitWord(std::uint32_t value) {
   return digits;
 }
 
-}  // namespace
-
-void PutHexByte(std::uint8_t byte) {
-  ScratchBuffer[0] = DigitChar(byte >> 4);
-  ScratchBuffer[1] = DigitChar(byte & 15u);
-  ScratchBuffer[2] = 0;
-  PutBytes(ScratchBuffer, 2);
-}
-
-void PutHex(std::uint32_t value) {
-  PutHexSized(value, 4);
-}
-
-void PutHexSized(std::uint32_t value, std::uint32_t size) {
+// Kept inline in both routines, so that PutHex makes its eight digits without a loop.
+[[gnu::always_inline]] inline void PutHexDigits(std::uint32_t value, std::uint32_t size) {
   if (size == 1) {
     value &= 0xFFu;
   } else if (size == 2) {
@@ -61,4 +49,21 @@ void PutHexSized(std::uint32_t value, std::uint32_t size) {
     HexDigitBuffer[digitCount - 1 - place] = static_cast<char>(digits >> 8 * place);
   }
   PutBytes(HexDigitBuffer, digitCount);
+}
+
+}  // namespace
+
+void PutHexByte(std::uint8_t byte) {
+  ScratchBuffer[0] = DigitChar(byte >> 4);
+  ScratchBuffer[1] = DigitChar(byte & 15u);
+  ScratchBuffer[2] = 0;
+  PutBytes(ScratchBuffer, 2);
+}
+
+void PutHex(std::uint32_t value) {
+  PutHexDigits(value, 4);
+}
+
+void PutHexSized(std::uint32_t value, std::uint32_t size) {
+  PutHexDigits(value, size);
 }
