@@ -22,6 +22,11 @@ bool IsBlank(std::uint8_t character) {
 // The first character among the first length that is not a blank, or nullptr when
 // all of them are blanks. The terminator is no blank, so the search stops there.
 const std::uint8_t* SkipBlanks(const std::uint8_t* text, std::uint32_t length) {
+  // Most texts start with their digit or sign: every character above the space is told
+  // from a blank with one comparison.
+  if (length != 0 && text[0] > ' ') {
+    return text;
+  }
   for (std::uint32_t index = 0; index < length; ++index) {
     if (!IsBlank(text[index])) {
       return text + index;
