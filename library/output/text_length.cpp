@@ -9,11 +9,13 @@ __attribute__((no_sanitize("address"))) std::uint32_t TextLength(const char* tex
   std::uintptr_t block = start & ~(Blocks::Size - 1);
   Blocks::Marks marks = Blocks::MarksFrom(Blocks::ZeroMarks(Blocks::Load(block)),
                                           static_cast<unsigned>(start - block));
-  // Rounds of four blocks, each block looked at before the next is read: the processor
-  // runs on through the round while it looks.
+  // Rounds of four vectors, each looked at before the next is read: the processor runs on
+  // through the round while it looks. Words, which a 32-bit build takes, go one to a
+  // round, which keeps the small program small.
+  constexpr int BlocksPerRound = Blocks::Size >= 16 ? 4 : 1;
   while (!Blocks::AnyMarked(marks)) {
 #pragma GCC unroll 4
-    for (int step = 0; step < 4; ++step) {
+    for (int step = 0; step < BlocksPerRound; ++step) {
       block += Blocks::Size;
       marks = Blocks::ZeroMarks(Blocks::Load(block));
       if (Blocks::AnyMarked(marks)) {
