@@ -99,10 +99,14 @@ struct VectorBlocks {
     return marks.words[0] != 0 ? FirstSetByte(marks.words[0]) : 8 + FirstSetByte(marks.words[1]);
   }
 
-  // The marks of the bytes from place on; those before it are cleared.
+  // The marks of the bytes from place on; those before it are cleared, with the mask that
+  // starts place bytes before the middle of a row of 16 clear bytes and 16 set ones.
   static Marks MarksFrom(Marks marks, unsigned place) {
-    constexpr Block Places = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    const Block from = reinterpret_cast<Block>(Places >= static_cast<Byte>(place));
+    static constexpr Byte Row[32] = {0,    0,    0,    0,    0,    0,    0,    0,
+                                     0,    0,    0,    0,    0,    0,    0,    0,
+                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const Block from = *reinterpret_cast<const UnalignedBlock*>(Row + 16 - place);
     return {marks.words & reinterpret_cast<Words>(from)};
   }
 
