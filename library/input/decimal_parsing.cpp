@@ -56,7 +56,8 @@ DigitRun ReadDigitRun(const std::uint8_t* text) {
   return {static_cast<std::uint32_t>(value), false};
 }
 
-Result<std::int32_t> Complain(const char* message) {
+// Out of the parser's way: called last, it leaves the parser nothing to keep for it.
+[[gnu::noinline, gnu::cold]] Result<std::int32_t> Complain(const char* message) {
   PutText(message);
   PutNewLine();
   return {0, true};
