@@ -29,3 +29,10 @@ endif()
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
 endif()
+
+# Does this build run under the sanitizers? Their run-time cannot be linked statically.
+if(CMAKE_EXE_LINKER_FLAGS MATCHES "-fsanitize")
+  set(BUILD_HAS_SANITIZERS ON)
+else()
+  set(BUILD_HAS_SANITIZERS OFF)
+endif()

@@ -36,9 +36,24 @@ inline constinit platform::SystemTime TimeBuffer{};
 // Fetches the standard handles and learns whether each is a console.
 void EnsureConsole();
 
+// The first write of a process: sets the console up, then writes as PutBytes does.
+void SetUpThenPut(const char* bytes, std::uint32_t count);
+
 // The one write of an output routine: count bytes to standard output, after making
-// sure of the console. Every output routine ends in exactly one call of this.
-void PutBytes(const char* bytes, std::uint32_t count);
+// sure of the console. Every output routine ends in exactly one call of this. Inline, so
+// that an output routine goes straight to the platform's write.
+inline void PutBytes(const char* bytes, std::uint32_t count) {
+  if (ConsoleState.initialised == 0) [[unlikely]] {
+    SetUpThenPut(bytes, count);
+    return;
+  }
+  if (ConsoleState.outputIsConsole) {
+    platform::WriteConsoleA(ConsoleState.outputHandle, bytes, count, &ConsoleState.writeCount,
+                            nullptr);
+  } else {
+    platform::WriteFile(ConsoleState.outputHandle, bytes, count, &ConsoleState.writeCount, nullptr);
+  }
+}
 
 // The hexadecimal digit of d, 0 to 15.
 inline char DigitChar(std::uint32_t d) {

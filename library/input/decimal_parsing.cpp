@@ -22,6 +22,11 @@ bool IsBlank(std::uint8_t character) {
 // The first character among the first length that is not a blank, or nullptr when
 // all of them are blanks. The terminator is no blank, so the search stops there.
 const std::uint8_t* SkipBlanks(const std::uint8_t* text, std::uint32_t length) {
+  // Most texts start with their digit or sign: every character above the space is told
+  // from a blank with one comparison.
+  if (length != 0 && text[0] > ' ') {
+    return text;
+  }
   for (std::uint32_t index = 0; index < length; ++index) {
     if (!IsBlank(text[index])) {
       return text + index;
@@ -35,22 +40,24 @@ struct DigitRun {
   bool exceeded;  // the value went beyond the limit; digits were read no further
 };
 
-// Reads the digit run that starts at text. Once the value would go beyond limit,
-// whatever follows cannot bring it back, so reading stops there.
+// Reads the digit run that starts at text. The value is kept in 64 bits, where one
+// more digit cannot wrap it, so a single comparison per digit finds the run going
+// beyond limit; whatever follows then cannot bring it back, so reading stops there.
 template <std::uint32_t Limit>
 DigitRun ReadDigitRun(const std::uint8_t* text) {
-  std::uint32_t value = 0;
-  for (; IsDecimalDigit(*text); ++text) {
-    const std::uint32_t digit = *text - std::uint32_t{'0'};
-    if (value > Limit / 10 || (value == Limit / 10 && digit > Limit % 10)) {
+  std::uint64_t value = 0;
+  for (std::uint32_t digit = *text - std::uint32_t{'0'}; digit < 10;
+       digit = *++text - std::uint32_t{'0'}) {
+    value = value * 10 + digit;
+    if (value > Limit) {
       return {0, true};
     }
-    value = value * 10 + digit;
   }
-  return {value, false};
+  return {static_cast<std::uint32_t>(value), false};
 }
 
-Result<std::int32_t> Complain(const char* message) {
+// Out of the parser's way: called last, it leaves the parser nothing to keep for it.
+[[gnu::noinline, gnu::cold]] Result<std::int32_t> Complain(const char* message) {
   PutText(message);
   PutNewLine();
   return {0, true};

@@ -1,4 +1,4 @@
-// The console record's set-up and the one write of every output routine.
+// The console record's set-up, and the first write of a process, which makes it.
 #include "library/internal.hpp"
 
 void EnsureConsole() {
@@ -12,14 +12,9 @@ void EnsureConsole() {
   ConsoleState.initialised = 1;
 }
 
-void PutBytes(const char* bytes, std::uint32_t count) {
-  if (ConsoleState.initialised == 0) {
-    EnsureConsole();
-  }
-  if (ConsoleState.outputIsConsole) {
-    platform::WriteConsoleA(ConsoleState.outputHandle, bytes, count, &ConsoleState.writeCount,
-                            nullptr);
-  } else {
-    platform::WriteFile(ConsoleState.outputHandle, bytes, count, &ConsoleState.writeCount, nullptr);
-  }
+// Apart from PutBytes, so that the writes after the first keep nothing for a set-up that
+// has already run.
+void SetUpThenPut(const char* bytes, std::uint32_t count) {
+  EnsureConsole();
+  PutBytes(bytes, count);
 }

@@ -11,14 +11,42 @@ constinit char UnsignedDigits[MostDigits + 1]{};
 // One place more, for the sign.
 constinit char SignedDigits[MostDigits + 2]{};
 
+// "00", "01", ... "99": the two digits of n at 2n and 2n + 1. Taking the digits two at
+// a time halves the divisions, each of which waits for the one before.
+struct DigitPairTable {
+  char digits[200];
+};
+
+constexpr DigitPairTable DigitPairs = [] {
+  DigitPairTable table{};
+  for (int n = 0; n < 100; ++n) {
+    table.digits[2 * n] = static_cast<char>('0' + n / 10);
+    table.digits[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return table;
+}();
+
+// Both digits in one move (a copy of two bytes, which the compiler makes one load and one
+// store, never a call).
+void PlacePair(std::uint32_t pair, char* place) {
+  __builtin_memcpy(place, DigitPairs.digits + 2 * pair, 2);
+}
+
 // Writes the decimal digits of value so that the last one lands just before end;
 // returns the place of the first.
 char* PlaceDigits(std::uint32_t value, char* end) {
   char* first = end;
-  do {
-    *--first = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
+  while (value >= 100) {
+    first -= 2;
+    PlacePair(value % 100, first);
+    value /= 100;
+  }
+  if (value >= 10) {
+    first -= 2;
+    PlacePair(value, first);
+  } else {
+    *--first = static_cast<char>('0' + value);
+  }
   return first;
 }
 

@@ -1,0 +1,202 @@
+// Decimal and hexadecimal output against std::to_chars and snprintf into a buffer that
+// goes to the same discarding write. Each case cycles through a table of values: one
+// value again and again (short, long), or values of every digit count in an order
+// that a branch predictor cannot learn (mixed).
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/discarding_platform.hpp"
+#include "bench/pairs.hpp"
+#include "library/library.hpp"
+
+namespace {
+
+constexpr std::size_t TableSize = 1024;  // a power of two
+
+struct Values {
+  std::vector<std::uint32_t> table;
+};
+
+Values Repeated(std::uint32_t value) {
+  return {std::vector<std::uint32_t>(TableSize, value)};
+}
+
+// Every digit count from 1 to 10 about equally often, each sign about half the time.
+Values Mixed() {
+  Values values;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  for (std::size_t index = 0; index < TableSize; ++index) {
+    const std::uint32_t digits = next() % 10 + 1;
+    std::uint64_t top = 1;
+    for (std::uint32_t d = 0; d < digits; ++d) {
+      top *= 10;
+    }
+    const std::uint64_t bottom = digits == 1 ? 0 : top / 10;
+    top = top > 0x100000000u ? 0x100000000u : top;
+    values.table.push_back(static_cast<std::uint32_t>(bottom + next() % (top - bottom)));
+  }
+  return values;
+}
+
+// Signed values of about the same digit counts, a third of them negative.
+Values MixedSigned() {
+  Values values = Mixed();
+  for (std::size_t index = 0; index < TableSize; ++index) {
+    const std::uint32_t magnitude = values.table[index] & 0x7FFFFFFFu;
+    values.table[index] = index % 3 == 1 ? 0u - magnitude : magnitude;
+  }
+  return values;
+}
+
+void Write(const char* bytes, std::size_t count) {
+  platform::Dword written = 0;
+  platform::WriteConsoleA(discarding::OutputHandle, bytes, static_cast<platform::Dword>(count),
+                          &written, nullptr);
+}
+
+// ----- The sides -------------------------------------------------------------
+
+// The write that a side makes for one value; the loop around it is the same for all.
+template <typename Side>
+void Run(benchmark::State& state, const Values& values) {
+  const std::uint32_t* table = values.table.data();
+  std::size_t at = 0;
+  for (auto _ : state) {
+    std::uint32_t value = table[at];
+    benchmark::DoNotOptimize(value);
+    Side::Put(value);
+    at = (at + 1) % TableSize;
+  }
+}
+
+struct UnsignedLibrary {
+  static void Put(std::uint32_t value) { PutUnsigned(value); }
+};
+struct UnsignedToChars {
+  static void Put(std::uint32_t value) {
+    char buffer[16];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    Write(buffer, static_cast<std::size_t>(end - buffer));
+  }
+};
+struct UnsignedPrintf {
+  static void Put(std::uint32_t value) {
+    char buffer[16];
+    const int count = std::snprintf(buffer, sizeof buffer, "%u", value);
+    Write(buffer, static_cast<std::size_t>(count));
+  }
+};
+
+struct SignedLibrary {
+  static void Put(std::uint32_t value) { PutSigned(static_cast<std::int32_t>(value)); }
+};
+struct SignedToChars {
+  static void Put(std::uint32_t bits) {
+    const auto value = static_cast<std::int32_t>(bits);
+    char buffer[16];
+    char* first = buffer;
+    if (value >= 0) {
+      *first++ = '+';
+    }
+    const char* end = std::to_chars(first, buffer + sizeof buffer, value).ptr;
+    Write(buffer, static_cast<std::size_t>(end - buffer));
+  }
+};
+struct SignedPrintf {
+  static void Put(std::uint32_t bits) {
+    char buffer[16];
+    const int count = std::snprintf(buffer, sizeof buffer, "%+d", static_cast<std::int32_t>(bits));
+    Write(buffer, static_cast<std::size_t>(count));
+  }
+};
+
+struct HexLibrary {
+  static void Put(std::uint32_t value) { PutHex(value); }
+};
+// The standard's own hexadecimal text: lower case, without leading zeros.
+struct HexToChars {
+  static void Put(std::uint32_t value) {
+    char buffer[16];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, 16).ptr;
+    Write(buffer, static_cast<std::size_t>(end - buffer));
+  }
+};
+struct HexPrintf {
+  static void Put(std::uint32_t value) {
+    char buffer[16];
+    const int count = std::snprintf(buffer, sizeof buffer, "%08X", value);
+    Write(buffer, static_cast<std::size_t>(count));
+  }
+};
+
+// ----- Registration and checks -------------------------------------------------
+
+struct Case {
+  const char* name;
+  Values values;
+};
+
+template <typename Library, typename ToChars, typename Printf>
+void RegisterRoutine(const char* routine, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    bench::RegisterSide(routine, c.name, bench::LibrarySide, Run<Library>, c.values);
+    bench::RegisterSide(routine, c.name, "std::to_chars", Run<ToChars>, c.values);
+    bench::RegisterSide(routine, c.name, "snprintf", Run<Printf>, c.values);
+  }
+}
+
+const std::vector<Case> UnsignedCases = {
+    {"short", Repeated(42)}, {"long", Repeated(4294967295u)}, {"mixed", Mixed()}};
+const std::vector<Case> SignedCases = {
+    {"short", Repeated(0u - 42u)}, {"long", Repeated(0x80000000u)}, {"mixed", MixedSigned()}};
+const std::vector<Case> HexCases = {
+    {"short", Repeated(0x2A)}, {"long", Repeated(0xFFFFFFD6u)}, {"mixed", Mixed()}};
+
+const bool Registered = [] {
+  RegisterRoutine<UnsignedLibrary, UnsignedToChars, UnsignedPrintf>("PutUnsigned", UnsignedCases);
+  RegisterRoutine<SignedLibrary, SignedToChars, SignedPrintf>("PutSigned", SignedCases);
+  RegisterRoutine<HexLibrary, HexToChars, HexPrintf>("PutHex", HexCases);
+  return true;
+}();
+
+template <typename Side>
+std::string WriteOf(std::uint32_t value) {
+  Side::Put(value);
+  return std::string(discarding::LastWrite());
+}
+
+// Every value of every case gives the same bytes on each side (the hexadecimal text of
+// std::to_chars is another text and is not compared).
+template <typename Library, typename Reference>
+std::string Compare(const std::vector<Case>& cases) {
+  discarding::KeepWrites(true);
+  std::string difference;
+  for (const Case& c : cases) {
+    for (const std::uint32_t value : c.values.table) {
+      const std::string mine = WriteOf<Library>(value);
+      const std::string theirs = WriteOf<Reference>(value);
+      if (mine != theirs && difference.empty()) {
+        difference = "\"" + mine + "\" against \"" + theirs + "\"";
+      }
+    }
+  }
+  discarding::KeepWrites(false);
+  return difference;
+}
+
+const bool Checked = bench::RegisterCheck("number output", [] {
+  std::string difference = Compare<UnsignedLibrary, UnsignedToChars>(UnsignedCases);
+  difference += Compare<UnsignedLibrary, UnsignedPrintf>(UnsignedCases);
+  difference += Compare<SignedLibrary, SignedToChars>(SignedCases);
+  difference += Compare<SignedLibrary, SignedPrintf>(SignedCases);
+  difference += Compare<HexLibrary, HexPrintf>(HexCases);
+  return difference;
+});
+
+}  // namespace

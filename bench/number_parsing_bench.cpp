@@ -1,0 +1,137 @@
+// The parsers against std::from_chars and strtol / strtoul on the same texts. The
+// library's parsers pass leading blanks themselves, as strtol does; std::from_chars
+// takes none, so its side passes them with a loop of its own first.
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/pairs.hpp"
+#include "library/library.hpp"
+
+namespace {
+
+struct Text {
+  const char* text;
+  std::uint32_t length;
+};
+
+Text Of(const char* text) {
+  return {text, static_cast<std::uint32_t>(std::strlen(text))};
+}
+
+const char* PassBlanks(const char* text, const char* end) {
+  while (text < end && (*text == ' ' || *text == '\t')) {
+    ++text;
+  }
+  return text;
+}
+
+template <typename Value>
+struct Parsed {
+  Value value;
+  bool error;
+};
+
+template <typename Side>
+void Run(benchmark::State& state, Text text) {
+  for (auto _ : state) {
+    bench::Opaque(text.text);
+    auto parsed = Side::Parse(text);
+    benchmark::DoNotOptimize(parsed);
+  }
+}
+
+struct UnsignedLibrary {
+  static Parsed<std::uint32_t> Parse(Text t) {
+    const Result<std::uint32_t> result = ParseUnsigned(t.text, t.length);
+    return {result.value, result.error};
+  }
+};
+struct UnsignedFromChars {
+  static Parsed<std::uint32_t> Parse(Text t) {
+    const char* end = t.text + t.length;
+    std::uint32_t value = 0;
+    const auto result = std::from_chars(PassBlanks(t.text, end), end, value);
+    return {value, result.ec != std::errc{}};
+  }
+};
+struct UnsignedStrtoul {
+  static Parsed<std::uint32_t> Parse(Text t) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(t.text, &end, 10);
+    return {static_cast<std::uint32_t>(value), end == t.text};
+  }
+};
+
+struct SignedLibrary {
+  static Parsed<std::int32_t> Parse(Text t) {
+    const Result<std::int32_t> result = ParseSigned(t.text, t.length);
+    return {result.value, result.error};
+  }
+};
+struct SignedFromChars {
+  static Parsed<std::int32_t> Parse(Text t) {
+    const char* end = t.text + t.length;
+    std::int32_t value = 0;
+    const auto result = std::from_chars(PassBlanks(t.text, end), end, value);
+    return {value, result.ec != std::errc{}};
+  }
+};
+struct SignedStrtol {
+  static Parsed<std::int32_t> Parse(Text t) {
+    char* end = nullptr;
+    const long value = std::strtol(t.text, &end, 10);
+    return {static_cast<std::int32_t>(value), end == t.text};
+  }
+};
+
+struct Case {
+  const char* name;
+  Text text;
+};
+
+const std::vector<Case> UnsignedCases = {
+    {"short", Of("42")}, {"long", Of("4294967295")}, {"with blanks", Of(" \t   \t  1234567")}};
+const std::vector<Case> SignedCases = {
+    {"short", Of("-42")}, {"long", Of("-2147483648")}, {"with blanks", Of(" \t   \t -1234567")}};
+
+template <typename Library, typename FromChars, typename Strto>
+void RegisterRoutine(const char* routine, const char* strto, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    bench::RegisterSide(routine, c.name, bench::LibrarySide, Run<Library>, c.text);
+    bench::RegisterSide(routine, c.name, "std::from_chars", Run<FromChars>, c.text);
+    bench::RegisterSide(routine, c.name, strto, Run<Strto>, c.text);
+  }
+}
+
+const bool Registered = [] {
+  RegisterRoutine<UnsignedLibrary, UnsignedFromChars, UnsignedStrtoul>("ParseUnsigned", "strtoul",
+                                                                       UnsignedCases);
+  RegisterRoutine<SignedLibrary, SignedFromChars, SignedStrtol>("ParseSigned", "strtol",
+                                                                SignedCases);
+  return true;
+}();
+
+template <typename Library, typename Reference>
+std::string Compare(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    const auto mine = Library::Parse(c.text);
+    const auto theirs = Reference::Parse(c.text);
+    if (mine.value != theirs.value || mine.error != theirs.error) {
+      return std::string(c.text.text) + " gives " + std::to_string(mine.value) + " against " +
+             std::to_string(theirs.value);
+    }
+  }
+  return {};
+}
+
+const bool Checked = bench::RegisterCheck("number parsing", [] {
+  return Compare<UnsignedLibrary, UnsignedFromChars>(UnsignedCases) +
+         Compare<UnsignedLibrary, UnsignedStrtoul>(UnsignedCases) +
+         Compare<SignedLibrary, SignedFromChars>(SignedCases) +
+         Compare<SignedLibrary, SignedStrtol>(SignedCases);
+});
+
+}  // namespace

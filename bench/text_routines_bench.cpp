@@ -1,0 +1,124 @@
+// TextLength, TextCompare and TextCopy against strlen, strcmp and strcpy on the same
+// texts: 16 bytes and 4 KiB, starting on a 64-byte boundary, and 4 KiB starting off
+// it (the first text 1 byte after a boundary, the second or the target 3 bytes after).
+// The two texts that are compared are equal, so both sides walk them to the end.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/pairs.hpp"
+#include "library/library.hpp"
+
+namespace {
+
+constexpr std::size_t Room = 4096 + 128;
+
+alignas(64) char FirstArea[Room];
+alignas(64) char SecondArea[Room];
+alignas(64) char TargetArea[Room];
+
+struct Case {
+  const char* name;
+  std::size_t length;
+  std::size_t firstOffset;
+  std::size_t secondOffset;
+};
+
+const std::vector<Case> Cases = {
+    {"16 B", 16, 0, 0}, {"4 KiB", 4096, 0, 0}, {"4 KiB unaligned", 4096, 1, 3}};
+
+// Both texts hold the same printable bytes, none of them 0.
+void Prepare(const Case& c) {
+  for (std::size_t index = 0; index < c.length; ++index) {
+    const char byte = static_cast<char>('!' + index % 90);
+    FirstArea[c.firstOffset + index] = byte;
+    SecondArea[c.secondOffset + index] = byte;
+  }
+  FirstArea[c.firstOffset + c.length] = 0;
+  SecondArea[c.secondOffset + c.length] = 0;
+}
+
+template <typename Side>
+void Run(benchmark::State& state, Case c) {
+  Prepare(c);
+  const char* first = FirstArea + c.firstOffset;
+  const char* second = SecondArea + c.secondOffset;
+  char* target = TargetArea + c.secondOffset;
+  for (auto _ : state) {
+    bench::Opaque(first);
+    bench::Opaque(second);
+    auto result = Side::Do(first, second, target);
+    benchmark::DoNotOptimize(result);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.length));
+}
+
+struct LengthLibrary {
+  static std::uint32_t Do(const char* text, const char*, char*) { return TextLength(text); }
+};
+struct LengthC {
+  static std::size_t Do(const char* text, const char*, char*) { return std::strlen(text); }
+};
+
+struct CompareLibrary {
+  static int Do(const char* first, const char* second, char*) {
+    return static_cast<int>(TextCompare(first, second));
+  }
+};
+struct CompareC {
+  static int Do(const char* first, const char* second, char*) { return std::strcmp(first, second); }
+};
+
+struct CopyLibrary {
+  static char* Do(const char* source, const char*, char* target) {
+    TextCopy(source, target);
+    return target;
+  }
+};
+struct CopyC {
+  static char* Do(const char* source, const char*, char* target) {
+    return std::strcpy(target, source);
+  }
+};
+
+const bool Registered = [] {
+  for (const Case& c : Cases) {
+    bench::RegisterSide("TextLength", c.name, bench::LibrarySide, Run<LengthLibrary>, c);
+    bench::RegisterSide("TextLength", c.name, "strlen", Run<LengthC>, c);
+    bench::RegisterSide("TextCompare", c.name, bench::LibrarySide, Run<CompareLibrary>, c);
+    bench::RegisterSide("TextCompare", c.name, "strcmp", Run<CompareC>, c);
+    bench::RegisterSide("TextCopy", c.name, bench::LibrarySide, Run<CopyLibrary>, c);
+    bench::RegisterSide("TextCopy", c.name, "strcpy", Run<CopyC>, c);
+  }
+  return true;
+}();
+
+int Sign(int value) {
+  return (value > 0) - (value < 0);
+}
+
+const bool Checked = bench::RegisterCheck("text routines", [] {
+  for (const Case& c : Cases) {
+    Prepare(c);
+    const char* first = FirstArea + c.firstOffset;
+    const char* second = SecondArea + c.secondOffset;
+    if (TextLength(first) != std::strlen(first)) {
+      return std::string("TextLength of ") + c.name;
+    }
+    if (Sign(static_cast<int>(TextCompare(first, second))) != Sign(std::strcmp(first, second))) {
+      return std::string("TextCompare of ") + c.name;
+    }
+    std::memset(TargetArea, 0x55, sizeof TargetArea);
+    TextCopy(first, TargetArea + c.secondOffset);
+    const std::string mine(TargetArea, sizeof TargetArea);
+    std::memset(TargetArea, 0x55, sizeof TargetArea);
+    std::strcpy(TargetArea + c.secondOffset, first);
+    if (mine != std::string(TargetArea, sizeof TargetArea)) {
+      return std::string("TextCopy of ") + c.name;
+    }
+  }
+  return std::string();
+});
+
+}  // namespace
