@@ -43,6 +43,20 @@ def wait_for_rows(console, pattern, count, timeout):
 KEY_ROW = r"char [0-9A-F]{2} scan [0-9A-F]{2}$"
 
 
+def key_rows_after(console, send, shown):
+    """The key rows once send() has made one more come than the shown ones.
+
+    Every poll drops what it did not take, so a key that comes between a poll's look
+    and its end is lost: such a key is sent again, up to five times in all."""
+    rows = []
+    for _ in range(5):
+        send()
+        rows = wait_for_rows(console, KEY_ROW, shown + 1, 1.5)
+        if len(rows) > shown:
+            break
+    return rows
+
+
 class TypedLines(unittest.TestCase):
     # What is typed at each prompt, and what the program then shows.
     SESSION = [
@@ -129,13 +143,7 @@ class Keys(unittest.TestCase):
             shown = 0
             for name, how, expected in self.KEYS + [("q", ("text", "q"), "char 71 scan 10")]:
                 with self.subTest(key=name):
-                    # Every poll drops what it did not take, so a key that comes between
-                    # a poll's look and its end is lost: such a key is typed again.
-                    for _ in range(5):
-                        self.send(console, how)
-                        rows = wait_for_rows(console, KEY_ROW, shown + 1, 1.5)
-                        if len(rows) > shown:
-                            break
+                    rows = key_rows_after(console, lambda: self.send(console, how), shown)
                     came = len(rows) - shown
                     shown = len(rows)
                     self.assertEqual(came, 1, "no key came, or more than one")
@@ -220,8 +228,8 @@ class KeyWait(unittest.TestCase):
             print("\nGetKeyChar waiting, share of one core: " +
                   ", ".join(f"{name} {share:.2f}%" for name, share in shares.items()) +
                   f", together {sum(shares.values()):.2f}%", file=sys.stderr)
-            console.type_text("q")
-            self.assertEqual(wait_for_rows(console, KEY_ROW, 1, 20), ["char 71 scan 10"])
+            rows = key_rows_after(console, lambda: console.type_text("q"), 0)
+            self.assertEqual(rows, ["char 71 scan 10"])
             self.assertEqual(console.wait_for_exit(), 0)
 
 
@@ -243,7 +251,7 @@ class TerminalSettings(unittest.TestCase):
     def test_after_a_normal_end(self):
         with tempfile.TemporaryDirectory() as folder, self.session(folder) as console:
             console.wait_for_text("keys?")
-            console.type_text("q")
+            key_rows_after(console, lambda: console.type_text("q"), 0)
             self.assertEqual(console.wait_for_exit(), 0)
             self.assertEqual(self.read(folder, "code"), "0")
             self.assertEqual(self.read(folder, "after"), self.read(folder, "before"))
