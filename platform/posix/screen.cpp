@@ -23,12 +23,17 @@ constexpr Dword FallbackColumns = 80;
 constexpr Dword FallbackRows = 24;
 constexpr Dword TabWidth = 8;
 
-// Zero is a blank cell in the console's first attribute, so that the model needs no
+// Zero is a blank cell in the console's first attribute, so that the cells need no
 // filling: a character 0 is drawn as a blank, and attributes are kept exclusive-or
-// the first attribute.
-struct ScreenModel {
+// the first attribute. All zero at load, they take no room in the program's file.
+struct ScreenCells {
   char characters[ModelRows][ModelColumns];
   Word attributes[ModelRows][ModelColumns];
+};
+
+constinit ScreenCells Cells{};
+
+struct ScreenModel {
   Dword topRow;  // the model's row that is the screen's row 0: scrolling turns the rows
   Dword columns;
   Dword rows;
@@ -37,8 +42,7 @@ struct ScreenModel {
   Word attribute;
 };
 
-constinit ScreenModel Screen{{},           {}, 0, FallbackColumns,
-                             FallbackRows, 0,  0, posix::DefaultAttribute};
+constinit ScreenModel Screen{0, FallbackColumns, FallbackRows, 0, 0, posix::DefaultAttribute};
 
 // What one call draws, gathered so that it reaches the terminal in one write.
 constexpr Dword DrawingCapacity = 16 * 1024;
@@ -79,11 +83,11 @@ void RefreshSize(int descriptor) {
 }
 
 char& CharacterAt(Dword column, Dword row) {
-  return Screen.characters[(Screen.topRow + row) % ModelRows][column];
+  return Cells.characters[(Screen.topRow + row) % ModelRows][column];
 }
 
 Word& StoredAttributeAt(Dword column, Dword row) {
-  return Screen.attributes[(Screen.topRow + row) % ModelRows][column];
+  return Cells.attributes[(Screen.topRow + row) % ModelRows][column];
 }
 
 Word AttributeAt(Dword column, Dword row) {
