@@ -1,4 +1,4 @@
-// Files, pipes and the other byte streams behind a handle.
+// Files: opened, read and closed.
 #include "platform/windows/system.hpp"
 
 namespace platform {
@@ -16,17 +16,6 @@ Handle CreateFileA(const char* name, Dword access, Dword shareMode, void* securi
 Bool ReadFile(Handle file, void* buffer, Dword count, Dword* read, void* overlapped) {
   return ::ReadFile(ToSystem(file), buffer, count, ToSystem(read),
                     static_cast<OVERLAPPED*>(overlapped));
-}
-
-Bool WriteFile(Handle file, const void* buffer, Dword count, Dword* written, void* overlapped) {
-  return ::WriteFile(ToSystem(file), buffer, count, ToSystem(written),
-                     static_cast<OVERLAPPED*>(overlapped));
-}
-
-Bool PeekNamedPipe(Handle pipe, void* buffer, Dword size, Dword* read, Dword* totalAvailable,
-                   Dword* leftThisMessage) {
-  return ::PeekNamedPipe(ToSystem(pipe), buffer, size, ToSystem(read), ToSystem(totalAvailable),
-                         ToSystem(leftThisMessage));
 }
 
 Bool CloseHandle(Handle object) {

@@ -139,6 +139,11 @@ class WindowsImage(unittest.TestCase):
     def test_imports_kernel32_alone(self):
         self.assertEqual(re.findall(r"DLL Name: (\S+)", self.headers()), ["KERNEL32.dll"])
 
+    def test_imports_only_the_operations_it_calls(self):
+        imported = re.findall(r"^\s+[0-9a-f]+\s+\d+\s+(\w+)$", self.headers(), re.MULTILINE)
+        self.assertEqual(sorted(imported), ["ExitProcess", "GetConsoleMode", "GetStdHandle",
+                                            "WriteConsoleA", "WriteFile"])
+
     def test_manifest_asks_to_run_as_invoker(self):
         with open(PROGRAM, "rb") as image_file:
             image = image_file.read()

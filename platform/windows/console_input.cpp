@@ -1,25 +1,12 @@
-// Standard handles, console modes, console output and console input.
+// Console input: the input mode, typed lines and input events.
 #include "platform/windows/system.hpp"
 
 namespace platform {
 
-using windows::FromSystem;
 using windows::ToSystem;
-
-Handle GetStdHandle(Dword which) {
-  return FromSystem(::GetStdHandle(which));
-}
-
-Bool GetConsoleMode(Handle console, Dword* mode) {
-  return ::GetConsoleMode(ToSystem(console), ToSystem(mode));
-}
 
 Bool SetConsoleMode(Handle console, Dword mode) {
   return ::SetConsoleMode(ToSystem(console), mode);
-}
-
-Bool WriteConsoleA(Handle output, const void* buffer, Dword count, Dword* written, void* reserved) {
-  return ::WriteConsoleA(ToSystem(output), buffer, count, ToSystem(written), reserved);
 }
 
 Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void* control) {
