@@ -9,20 +9,6 @@ namespace platform {
 
 using posix::HandleRecord;
 
-namespace {
-
-// The record of a console handle, or nullptr with the last error set.
-HandleRecord* ConsoleRecordOf(Handle console) {
-  HandleRecord* record = posix::RecordOf(console);
-  if (record == nullptr || !posix::IsTerminal(*record)) {
-    posix::SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  return record;
-}
-
-}  // namespace
-
 Handle GetStdHandle(Dword which) {
   const Dword descriptor = STD_INPUT_HANDLE - which;  // -10, -11, -12 give 0, 1, 2
   if (descriptor >= posix::StandardRecordCount) {
@@ -34,7 +20,7 @@ Handle GetStdHandle(Dword which) {
 }
 
 Bool GetConsoleMode(Handle console, Dword* mode) {
-  const HandleRecord* record = ConsoleRecordOf(console);
+  const HandleRecord* record = posix::ConsoleRecordOf(console);
   if (record == nullptr) {
     return 0;
   }
@@ -43,7 +29,7 @@ Bool GetConsoleMode(Handle console, Dword* mode) {
 }
 
 Bool WriteConsoleA(Handle output, const void* buffer, Dword count, Dword* written, void*) {
-  const HandleRecord* record = ConsoleRecordOf(output);
+  const HandleRecord* record = posix::ConsoleRecordOf(output);
   Dword done = 0;
   if (record == nullptr) {
     if (written != nullptr) {

@@ -45,15 +45,6 @@ constinit EventQueue Events{};
 constinit posix::KeyDecoder Decoder = posix::IdleKeyDecoder;
 constinit std::int64_t LastByteTime = 0;  // milliseconds on the monotonic clock
 
-HandleRecord* TerminalRecordOf(Handle handle) {
-  HandleRecord* record = posix::RecordOf(handle);
-  if (record == nullptr || !posix::IsTerminal(*record)) {
-    posix::SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  return record;
-}
-
 std::int64_t Now() {
   timespec now;
   ::clock_gettime(CLOCK_MONOTONIC, &now);
@@ -213,7 +204,7 @@ void RemoveEvents(Dword count) {
 }  // namespace
 
 Bool SetConsoleMode(Handle console, Dword mode) {
-  HandleRecord* record = TerminalRecordOf(console);
+  HandleRecord* record = posix::ConsoleRecordOf(console);
   if (record == nullptr) {
     return 0;
   }
@@ -227,7 +218,7 @@ Bool SetConsoleMode(Handle console, Dword mode) {
 // are there up to count.
 Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void*) {
   Dword done = 0;
-  const HandleRecord* record = TerminalRecordOf(input);
+  const HandleRecord* record = posix::ConsoleRecordOf(input);
   bool succeeded = record != nullptr;
   if (succeeded && count > 0) {
     if (Line.start == Line.end && (record->consoleMode & ENABLE_LINE_INPUT) != 0) {
@@ -255,7 +246,7 @@ Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void*) {
 // Does not wait for a key; only for the rest of a sequence that has begun.
 Bool PeekConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* read) {
   *read = 0;
-  const HandleRecord* record = TerminalRecordOf(input);
+  const HandleRecord* record = posix::ConsoleRecordOf(input);
   if (record == nullptr || !CollectEvents(*record, false)) {
     return 0;
   }
@@ -266,7 +257,7 @@ Bool PeekConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* 
 // Waits, as the console does, until there is at least one key.
 Bool ReadConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* read) {
   *read = 0;
-  const HandleRecord* record = TerminalRecordOf(input);
+  const HandleRecord* record = posix::ConsoleRecordOf(input);
   if (record == nullptr || (length > 0 && !CollectEvents(*record, true))) {
     return 0;
   }
@@ -278,7 +269,7 @@ Bool ReadConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* 
 // Drops the keys decoded and not taken, the rest of a line, and what the terminal
 // holds; a sequence under way when this happens ends without a key.
 Bool FlushConsoleInputBuffer(Handle input) {
-  const HandleRecord* record = TerminalRecordOf(input);
+  const HandleRecord* record = posix::ConsoleRecordOf(input);
   if (record == nullptr) {
     return 0;
   }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/posix/last_error.hpp"
+
 namespace platform::posix {
 namespace {
 
@@ -47,6 +49,15 @@ bool IsTerminal(HandleRecord& record) {
     record.medium = ::isatty(record.descriptor) == 1 ? Medium::Terminal : Medium::Stream;
   }
   return record.medium == Medium::Terminal;
+}
+
+HandleRecord* ConsoleRecordOf(Handle console) {
+  HandleRecord* record = RecordOf(console);
+  if (record == nullptr || !IsTerminal(*record)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return record;
 }
 
 }  // namespace platform::posix

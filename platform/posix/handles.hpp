@@ -34,4 +34,7 @@ HandleRecord* FreeRecord();
 // True when the record is a terminal: the posix layer's console.
 bool IsTerminal(HandleRecord& record);
 
+// The record of a console handle (a terminal's), or nullptr with the last error set.
+HandleRecord* ConsoleRecordOf(Handle console);
+
 }  // namespace platform::posix

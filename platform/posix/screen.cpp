@@ -56,15 +56,6 @@ struct Drawing {
 
 constinit Drawing Pending{};
 
-HandleRecord* ScreenRecordOf(Handle output) {
-  HandleRecord* record = posix::RecordOf(output);
-  if (record == nullptr || !posix::IsTerminal(*record)) {
-    posix::SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  return record;
-}
-
 // The terminal's size as the buffer size, within what the model holds.
 void RefreshSize(int descriptor) {
   winsize size{};
@@ -212,7 +203,7 @@ bool RunOf(Coord at, Dword length, Dword& index, Dword& count) {
 template <typename Store>
 Bool WriteCellRun(Handle output, Coord at, Dword length, Dword* written, Store store) {
   *written = 0;
-  const HandleRecord* record = ScreenRecordOf(output);
+  const HandleRecord* record = posix::ConsoleRecordOf(output);
   if (record == nullptr) {
     return 0;
   }
@@ -271,7 +262,7 @@ void TrackOutput(int descriptor, const char* bytes, Dword count) {
 }  // namespace posix
 
 Bool GetConsoleScreenBufferInfo(Handle output, ConsoleScreenBufferInfo* info) {
-  const HandleRecord* record = ScreenRecordOf(output);
+  const HandleRecord* record = posix::ConsoleRecordOf(output);
   if (record == nullptr) {
     return 0;
   }
@@ -289,7 +280,7 @@ Bool GetConsoleScreenBufferInfo(Handle output, ConsoleScreenBufferInfo* info) {
 }
 
 Bool SetConsoleCursorPosition(Handle output, Coord position) {
-  const HandleRecord* record = ScreenRecordOf(output);
+  const HandleRecord* record = posix::ConsoleRecordOf(output);
   if (record == nullptr) {
     return 0;
   }
@@ -307,7 +298,7 @@ Bool SetConsoleCursorPosition(Handle output, Coord position) {
 }
 
 Bool SetConsoleTextAttribute(Handle output, Word attribute) {
-  const HandleRecord* record = ScreenRecordOf(output);
+  const HandleRecord* record = posix::ConsoleRecordOf(output);
   if (record == nullptr) {
     return 0;
   }
