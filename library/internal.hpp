@@ -84,5 +84,22 @@ bool FillRedirectedInput(bool wait);
 // navigation, function and digit keys and Shift with Tab. Used by PollKey.
 KeyPress TranslateKey(KeyPress key);
 
+// Runs work(input) with the console input's modes off (mode 0: no line input, no echo,
+// no processing), then sets the mode found before again. The mode is changed only when
+// it could be read, so that it can always be put back.
+template <typename Work>
+void WithInputModesOff(Work work) {
+  const platform::Handle input = ConsoleState.inputHandle;
+  platform::Dword savedMode = 0;
+  const bool modeKnown = platform::GetConsoleMode(input, &savedMode) != 0;
+  if (modeKnown) {
+    platform::SetConsoleMode(input, 0);
+  }
+  work(input);
+  if (modeKnown) {
+    platform::SetConsoleMode(input, savedMode);
+  }
+}
+
 // The screen buffer's record, or a zeroed one when standard output is no console.
 platform::ConsoleScreenBufferInfo QueryScreenBuffer();

@@ -48,19 +48,10 @@ KeyPoll TakeKeyPress(platform::Handle input) {
 }
 
 // The queue is looked at with the console's modes off, and whatever the look finds
-// or not, everything still pending is dropped afterwards. The mode is changed only
-// when it could be read, so that it can always be put back.
+// or not, everything still pending is dropped afterwards.
 KeyPoll PollConsole() {
-  const platform::Handle input = ConsoleState.inputHandle;
-  platform::Dword savedMode = 0;
-  const bool modeKnown = platform::GetConsoleMode(input, &savedMode) != 0;
-  if (modeKnown) {
-    platform::SetConsoleMode(input, 0);
-  }
-  const KeyPoll poll = TakeKeyPress(input);
-  if (modeKnown) {
-    platform::SetConsoleMode(input, savedMode);
-  }
+  KeyPoll poll{};
+  WithInputModesOff([&poll](platform::Handle input) { poll = TakeKeyPress(input); });
   DiscardKeys();
   return poll;
 }

@@ -21,23 +21,16 @@ std::uint32_t EndTextAt(char* buffer, std::uint32_t end) {
 // dropped key by key with the line mode off for the moment. A read that delivers
 // nothing ends the drop too, so that a console at its end does not keep it going.
 void DiscardRestOfLine() {
-  const platform::Handle input = ConsoleState.inputHandle;
-  platform::Dword savedMode = 0;
-  const bool modeKnown = platform::GetConsoleMode(input, &savedMode) != 0;
-  if (modeKnown) {
-    platform::SetConsoleMode(input, 0);
-  }
-  char character = 0;
-  platform::Dword count = 0;
-  do {
-    character = 0;
-    if (platform::ReadConsoleA(input, &character, 1, &count, nullptr) == 0) {
-      count = 0;
-    }
-  } while (count != 0 && character != LineFeed);
-  if (modeKnown) {
-    platform::SetConsoleMode(input, savedMode);
-  }
+  WithInputModesOff([](platform::Handle input) {
+    char character = 0;
+    platform::Dword count = 0;
+    do {
+      character = 0;
+      if (platform::ReadConsoleA(input, &character, 1, &count, nullptr) == 0) {
+        count = 0;
+      }
+    } while (count != 0 && character != LineFeed);
+  });
 }
 
 std::uint32_t ReadConsoleLine(char* buffer, std::uint32_t size) {
