@@ -13,6 +13,7 @@
 
 #include "platform/posix/last_error.hpp"
 #include "platform/posix/message_box_drawing.hpp"
+#include "platform/posix/terminal.hpp"
 
 namespace platform {
 namespace {
@@ -122,6 +123,12 @@ std::int32_t AwaitAnswer(int terminal, BoxButtons buttons) {
   }
 }
 
+// Draws the box of content (a BoxContent) again, as the terminal is now.
+void DrawAgain(int terminal, const void* content) {
+  posix::DrawMessageBox(terminal, SizeOf(terminal),
+                        *static_cast<const posix::BoxContent*>(content));
+}
+
 void SetErrorOfEndedTerminal() {
   posix::SetLastError(errno == 0 ? ERROR_HANDLE_EOF : posix::ErrorCodeOf(errno));
 }
@@ -153,10 +160,14 @@ std::int32_t MessageBoxA(Handle, const char* text, const char* caption, std::uin
   modal.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
   modal.c_cc[VMIN] = 1;
   modal.c_cc[VTIME] = 0;
+  const posix::BoxContent content{text, caption, buttons, (type & IconMask) == MB_ICONQUESTION};
+  // A process ended or stopped while the box is shown leaves the terminal as it was.
+  const posix::TerminalOverlay overlay{terminal,  saved,   modal, posix::RemoveMessageBox,
+                                       DrawAgain, &content};
+  posix::BeginOverlay(&overlay);
   // TCSAFLUSH: keys typed before the box was shown do not answer it.
   ::tcsetattr(terminal, TCSAFLUSH, &modal);
 
-  const posix::BoxContent content{text, caption, buttons, (type & IconMask) == MB_ICONQUESTION};
   std::int32_t answer = 0;
   if (posix::DrawMessageBox(terminal, SizeOf(terminal), content)) {
     answer = AwaitAnswer(terminal, buttons);
@@ -166,6 +177,7 @@ std::int32_t MessageBoxA(Handle, const char* text, const char* caption, std::uin
   }
   posix::RemoveMessageBox(terminal);
   ::tcsetattr(terminal, TCSADRAIN, &saved);
+  posix::EndOverlay();
   ::close(terminal);
   return answer;
 }

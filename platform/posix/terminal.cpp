@@ -32,6 +32,10 @@ constinit Dword ColourSequenceLength = 0;
 
 constexpr char ColourReset[] = "\x1B[0m";
 
+// The overlay shown, if any, and whether the terminal is now as it wants it.
+constinit const TerminalOverlay* volatile Overlay = nullptr;
+constinit volatile sig_atomic_t OverlayApplied = 0;
+
 bool SameSettings(const termios& first, const termios& second) {
   return first.c_iflag == second.c_iflag && first.c_oflag == second.c_oflag &&
          first.c_cflag == second.c_cflag && first.c_lflag == second.c_lflag &&
@@ -160,6 +164,17 @@ void NoteColours(int descriptor, bool changed, const char* sequence, Dword lengt
   ColoursApplied = ColoursWanted;
 }
 
+void BeginOverlay(const TerminalOverlay* overlay) {
+  InstallTerminalRestorers();
+  Overlay = overlay;
+  OverlayApplied = 1;
+}
+
+void EndOverlay() {
+  OverlayApplied = 0;
+  Overlay = nullptr;
+}
+
 void RestoreTerminal() {
   const int savedErrno = errno;
   // A process in the background may put back what it changed without being stopped.
@@ -168,6 +183,13 @@ void RestoreTerminal() {
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGTTOU);
   sigprocmask(SIG_BLOCK, &blocked, &previous);
+  // The overlay's settings from before it may be the layer's own: it goes first.
+  const TerminalOverlay* overlay = Overlay;
+  if (OverlayApplied != 0 && overlay != nullptr) {
+    overlay->leave(overlay->descriptor);
+    SetSettings(overlay->descriptor, overlay->before);
+    OverlayApplied = 0;
+  }
   if (SettingsApplied != 0) {
     SetSettings(Terminal.descriptor, Terminal.original);
     SettingsApplied = 0;
@@ -193,6 +215,13 @@ void ReapplyTerminal() {
       ColoursApplied = 1;
       WriteWhole(ColourDescriptor, ColourSequence, ColourSequenceLength);
     }
+  }
+  const TerminalOverlay* overlay = Overlay;
+  if (overlay != nullptr && OverlayApplied == 0 &&
+      ::tcgetpgrp(overlay->descriptor) == ::getpgrp()) {
+    OverlayApplied = 1;
+    SetSettings(overlay->descriptor, overlay->during);
+    overlay->draw(overlay->descriptor, overlay->context);
   }
   errno = savedErrno;
 }

@@ -13,6 +13,8 @@
 // is stopped.
 #pragma once
 
+#include <termios.h>
+
 #include "platform/platform.hpp"
 
 namespace platform::posix {
@@ -35,12 +37,30 @@ bool TerminalEchoes(Dword mode);
 // sequence, the SGR sequence of the attribute in force, after a stop.
 void NoteColours(int descriptor, bool changed, const char* sequence, Dword length);
 
+// What takes the terminal over for a while, as a message box does: settings and a
+// screen of its own on descriptor. While it is shown, an end or a stop of the process
+// puts its screen and the settings from before it back first, and a continuation sets
+// it up and draws it again. leave and draw must be async-signal-safe.
+struct TerminalOverlay {
+  int descriptor;
+  termios before;  // the settings to put back
+  termios during;  // its own
+  void (*leave)(int descriptor);
+  void (*draw)(int descriptor, const void* context);
+  const void* context;
+};
+
+// Called before the overlay first changes the terminal, and after it has put the
+// terminal back; overlay must stay valid until then.
+void BeginOverlay(const TerminalOverlay* overlay);
+void EndOverlay();
+
 // Puts the settings and colours from before the layer's first change back, if it
-// changed them. Async-signal-safe.
+// changed them, and an overlay's screen and settings before that. Async-signal-safe.
 void RestoreTerminal();
 
-// Sets the terminal up again as the layer had it, after the process was continued.
-// Async-signal-safe.
+// Sets the terminal up again as the layer had it, and an overlay shown then, after the
+// process was continued. Async-signal-safe.
 void ReapplyTerminal();
 
 // Makes sure that the terminal is restored at exit and on signals; the first change

@@ -7,6 +7,7 @@ import os
 import pty
 import re
 import select
+import signal
 import struct
 import subprocess
 import termios
@@ -62,9 +63,10 @@ class Terminal:
         self.process = subprocess.Popen(command(), stdin=self.terminal, stdout=self.terminal,
                                         stderr=self.terminal, preexec_fn=take_terminal)
 
-    def read_until(self, text, timeout=20):
+    def read_until(self, text, timeout=20, start=0):
+        """The output so far, once text stands in it from byte start on."""
         deadline = time.monotonic() + timeout
-        while text not in self.output:
+        while text not in self.output[start:]:
             remaining = deadline - time.monotonic()
             if remaining <= 0:
                 raise TimeoutError(f"{text!r} did not come; got {self.output!r}")
@@ -140,6 +142,45 @@ class TerminalBox(unittest.TestCase):
         self.assertEqual(output.count(b"\x1b[?1049h"), 2)
         self.assertEqual(output.count(b"\x1b[?1049l"), 2)
         self.assertLess(output.rindex(b"\x1b[?1049l"), output.index(b"answer"))
+
+
+@unittest.skipIf(ON_WINDOWS, "Wine has no display to show a box on")
+class SignalDuringABox(unittest.TestCase):
+    ENTER, LEAVE = b"\x1b[?1049h", b"\x1b[?1049l"
+
+    def test_an_ending_signal_leaves_the_box_and_puts_the_settings_back(self):
+        for sent in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=sent.name):
+                terminal = Terminal()
+                try:
+                    terminal.read_until(b"[ OK: Enter ]")
+                    terminal.process.send_signal(sent)
+                    self.assertEqual(terminal.process.wait(timeout=60), -sent)
+                    output = terminal.read_until(self.LEAVE)
+                    self.assertLess(output.index(self.ENTER), output.index(self.LEAVE))
+                    self.assertEqual(termios.tcgetattr(terminal.terminal), terminal.settings)
+                finally:
+                    terminal.close()
+
+    def test_a_stop_puts_the_terminal_back_and_the_box_comes_back_after_it(self):
+        # The program leads a session of its own, with no shell above it: the kernel
+        # does not stop it, and the layer goes on at once as after a continuation.
+        terminal = Terminal()
+        self.addCleanup(terminal.close)
+        terminal.read_until(b"[ OK: Enter ]")
+        terminal.process.send_signal(signal.SIGTSTP)
+        output = terminal.read_until(self.LEAVE)
+        shown_again = output.index(self.LEAVE)
+        output = terminal.read_until(b"[ OK: Enter ]", start=shown_again)
+        self.assertIn(b"The files are ready.", output[shown_again:])
+        while_shown = termios.tcgetattr(terminal.terminal)
+        self.assertEqual(while_shown[3] & (termios.ECHO | termios.ICANON | termios.ISIG), 0)
+        terminal.send(b"\r")
+        terminal.read_until(b"[ No: n ]")
+        terminal.send(b"y")
+        terminal.read_until(b"answer +6\r\n")
+        self.assertEqual(terminal.process.wait(timeout=60), 0)
+        self.assertEqual(termios.tcgetattr(terminal.terminal), terminal.settings)
 
 
 @unittest.skipIf(ON_WINDOWS, "Wine has no display to show a box on")
