@@ -7,9 +7,9 @@
 
 #include <cerrno>
 
+#include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
 #include "platform/posix/key_decoder.hpp"
-#include "platform/posix/last_error.hpp"
 #include "platform/posix/screen.hpp"
 #include "platform/posix/terminal.hpp"
 

@@ -11,7 +11,7 @@
 
 #include <cerrno>
 
-#include "platform/posix/last_error.hpp"
+#include "platform/posix/errors.hpp"
 #include "platform/posix/message_box_drawing.hpp"
 #include "platform/posix/terminal.hpp"
 

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "platform/posix/descriptor_io.hpp"
+#include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
-#include "platform/posix/last_error.hpp"
 #include "platform/posix/terminal.hpp"
 #include "platform/posix/vt_sequences.hpp"
 

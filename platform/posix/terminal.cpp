@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/posix/last_error.hpp"
+#include "platform/posix/errors.hpp"
 
 namespace platform::posix {
 namespace {
