@@ -8,6 +8,14 @@
 
 namespace platform::posix {
 
+ssize_t ReadUninterrupted(int descriptor, void* bytes, Dword count) {
+  ssize_t result;
+  do {
+    result = ::read(descriptor, bytes, count);
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
 bool WriteAll(int descriptor, const void* bytes, Dword count, Dword* written) {
   const auto* next = static_cast<const unsigned char*>(bytes);
   Dword done = 0;

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
 
@@ -174,10 +175,7 @@ Bool ReadFile(Handle file, void* buffer, Dword count, Dword* read, void*) {
   if (record == nullptr) {
     return 0;
   }
-  ssize_t result;
-  do {
-    result = ::read(record->descriptor, buffer, count);
-  } while (result < 0 && errno == EINTR);
+  const ssize_t result = posix::ReadUninterrupted(record->descriptor, buffer, count);
   if (result < 0) {
     posix::SetLastErrorFromErrno();
     return 0;
