@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace text_blocks {
+namespace library::text_blocks {
 
 using Byte = std::uint8_t;
 
@@ -191,4 +191,4 @@ struct Blocks : std::conditional_t<sizeof(std::uintptr_t) == 8, VectorBlocks<16>
   }
 };
 
-}  // namespace text_blocks
+}  // namespace library::text_blocks

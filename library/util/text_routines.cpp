@@ -6,7 +6,7 @@
 
 namespace {
 
-using text_blocks::Blocks;
+using library::text_blocks::Blocks;
 
 const std::uint8_t* BytesOf(const void* text) {
   return static_cast<const std::uint8_t*>(text);

@@ -6,7 +6,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 namespace {
 
 struct LaterEvent {
@@ -110,7 +110,7 @@ void SetConsoleInputMode(platform::Dword mode) {
   Process().inputMode = mode;
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated
 
 namespace platform {
 

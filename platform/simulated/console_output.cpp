@@ -2,13 +2,13 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 
 const std::string& ConsoleOutput() {
   return Process().consoleOutput;
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated
 
 namespace platform {
 

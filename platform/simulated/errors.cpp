@@ -9,7 +9,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 namespace {
 
 struct ErrorTextState {
@@ -64,7 +64,7 @@ std::size_t ErrorTextsNotFreed() {
   return ErrorTexts().allocated.size();
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated
 
 namespace platform {
 

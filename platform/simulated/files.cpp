@@ -6,7 +6,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 namespace {
 
 bool IsOpen(const std::string& name) {
@@ -53,7 +53,7 @@ void SetStandardInputBytes(const std::string& bytes) {
   Process().inputFilePosition = 0;
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated
 
 namespace platform {
 

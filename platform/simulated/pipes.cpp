@@ -4,7 +4,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 
 void SetStandardInputPipe(const std::string& bytes) {
   Process().standardInput = Stream::Pipe;
@@ -21,7 +21,7 @@ void CloseStandardInputPipe() {
   Process().inputPipeOpen = false;
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated
 
 namespace platform {
 

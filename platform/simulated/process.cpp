@@ -1,6 +1,6 @@
 #include "platform/simulated/process.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 
 ProcessState& Process() {
   static ProcessState process;
@@ -24,4 +24,4 @@ void WriteToScreen(const std::string& bytes) {
   PutOnScreen(bytes);
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated

@@ -7,7 +7,7 @@
 
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 
 struct ProcessState {
   Stream standardInput = Stream::Console;
@@ -65,4 +65,4 @@ void ResetErrorTexts();
 void ResetCommandLine();
 void ResetMessageBoxes();
 
-}  // namespace simulated
+}  // namespace platform::simulated

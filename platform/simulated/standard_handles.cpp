@@ -3,7 +3,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 
 void SetStandardOutput(Stream stream) {
   Process().standardOutput = stream;
@@ -36,7 +36,7 @@ platform::Dword* ConsoleModeOf(platform::Handle handle) {
   return handle == InputHandle ? &process.inputMode : &process.outputMode;
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated
 
 namespace platform {
 

@@ -5,13 +5,13 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 
 const std::string& FileOutput() {
   return Process().fileOutput;
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated
 
 namespace platform {
 
