@@ -17,6 +17,10 @@ struct ConsoleRecord {
   // through WriteFile. Decided once, by SetUpConsole.
   bool outputIsConsole;
   bool inputIsConsole;
+  // The last read of standard input found its end: redirected input at its end, a
+  // console read that delivered nothing, a console whose input operations failed. Each
+  // line read and key poll sets it anew; IsEndOfInput gives it.
+  bool inputEnded;
 };
 
 inline constinit ConsoleRecord ConsoleState{};
@@ -77,7 +81,6 @@ struct ReadAheadBuffer {
   char bytes[4096];
   std::uint32_t next;  // the first byte not yet taken
   std::uint32_t end;   // one past the last byte read
-  bool ended;          // the last read found the input's end (or failed)
 };
 
 inline constinit ReadAheadBuffer RedirectedInput{};
@@ -85,7 +88,8 @@ inline constinit ReadAheadBuffer RedirectedInput{};
 // Reads the next block of redirected standard input into RedirectedInput, all of
 // which has been taken. With wait set it waits for input, as a line read does;
 // without, it reads only what is there already: nothing from a pipe that holds no
-// byte yet, while a file has its next byte until its end. True when bytes came.
+// byte yet, while a file has its next byte until its end. True when bytes came;
+// ConsoleState.inputEnded tells whether the input's end (or a failed read) came instead.
 bool FillRedirectedInput(bool wait);
 
 // Recodes the character and scan code of a key press by the keys held with it:

@@ -72,18 +72,23 @@ BuildFrame:
   movl LISTING(%esi), %eax
   cmpl $1, %eax
   je 3f
-  ja 4f
+  cmpl $2, %eax
+  je 4f
+  cmpl $3, %eax
+  je 7f
+  cmpl $4, %eax
+  je 8f
   pushl SAVED_REGISTER_COUNT(%esi)
   pushl LOCAL_COUNT(%esi)
   pushl PARAMETER_COUNT(%esi)
-  call CALLEE_POPS_SYMBOL(PrintStackFrame, 12)
+  call PrintStackFrame
   jmp 5f
 3:
   pushl NAME(%esi)
   pushl SAVED_REGISTER_COUNT(%esi)
   pushl LOCAL_COUNT(%esi)
   pushl PARAMETER_COUNT(%esi)
-  call CALLEE_POPS_SYMBOL(PrintNamedStackFrame, 16)
+  call PrintNamedStackFrame
   jmp 5f
 4:
   movl NAME(%esi), %eax
@@ -91,8 +96,29 @@ BuildFrame:
   pushl LOCAL_COUNT(%esi)
   pushl PARAMETER_COUNT(%esi)
   call ListThroughHelper
+  jmp 5f
+// The entries for C, which leave the arguments to the caller: they are removed once
+// the stack pointer after the call is recorded.
+7:
+  pushl SAVED_REGISTER_COUNT(%esi)
+  pushl LOCAL_COUNT(%esi)
+  pushl PARAMETER_COUNT(%esi)
+  call cotter_PrintStackFrame
+  movl %esp, STACK_POINTER_AFTER_CALL(%esi)
+  leal 12(%esp), %esp
+  jmp 9f
+8:
+  pushl NAME(%esi)
+  pushl SAVED_REGISTER_COUNT(%esi)
+  pushl LOCAL_COUNT(%esi)
+  pushl PARAMETER_COUNT(%esi)
+  call cotter_PrintNamedStackFrame
+  movl %esp, STACK_POINTER_AFTER_CALL(%esi)
+  leal 16(%esp), %esp
+  jmp 9f
 5:
   movl %esp, STACK_POINTER_AFTER_CALL(%esi)
+9:
   // Back to the frame pointer, which lies lowest in the registers-above layout.
   movl %ebp, %esp
   popl %ebp
@@ -112,7 +138,7 @@ ListThroughHelper:
   pushl 16(%ebp)
   pushl 12(%ebp)
   pushl 8(%ebp)
-  call CALLEE_POPS_SYMBOL(PrintNamedStackFrame, 16)
+  call PrintNamedStackFrame
   popl %ebp
   ret $12
 
