@@ -1,5 +1,6 @@
 // What the library's files share and programs do not see: the state that more than
-// one file uses, and the internal routines.
+// one file uses, and the internal routines. The state has symbols of the library's own
+// (cotter_ConsoleState), so that a program may give its own data any of these names.
 #pragma once
 
 #include <cstdint>
@@ -23,19 +24,19 @@ struct ConsoleRecord {
   bool inputEnded;
 };
 
-inline constinit ConsoleRecord ConsoleState{};
+inline constinit ConsoleRecord ConsoleState __asm__("cotter_ConsoleState"){};
 
 // Shared by PutChar, PutHexByte and PutBinarySized for the text of one call.
-inline constinit char ScratchBuffer[512]{};
+inline constinit char ScratchBuffer[512] __asm__("cotter_ScratchBuffer"){};
 
-inline constexpr char HexDigits[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                       '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+inline constexpr char HexDigits[16] __asm__("cotter_HexDigits") = {
+    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
 
 // The count of the last console line read (GetLine) or file read (ReadBlock).
-inline constinit std::uint32_t ReadCount = 0;
+inline constinit std::uint32_t ReadCount __asm__("cotter_ReadCount") = 0;
 
 // The last clock reading of the clock routines (local time) or of SeedFromClock (UTC).
-inline constinit platform::SystemTime TimeBuffer{};
+inline constinit platform::SystemTime TimeBuffer __asm__("cotter_TimeBuffer"){};
 
 // Fetches the standard handles and learns whether each is a console.
 void SetUpConsole();
@@ -83,7 +84,7 @@ struct ReadAheadBuffer {
   std::uint32_t end;   // one past the last byte read
 };
 
-inline constinit ReadAheadBuffer RedirectedInput{};
+inline constinit ReadAheadBuffer RedirectedInput __asm__("cotter_RedirectedInput"){};
 
 // Reads the next block of redirected standard input into RedirectedInput, all of
 // which has been taken. With wait set it waits for input, as a line read does;

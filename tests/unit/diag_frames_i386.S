@@ -69,56 +69,45 @@ BuildFrame:
 2:
   PUSH_GROUP SLOTS_BELOW, SLOTS_BELOW_COUNT
   movl %esp, STACK_POINTER_BEFORE_CALL(%esi)
-  movl LISTING(%esi), %eax
-  cmpl $1, %eax
+  // The name: the last argument of the named listings, pushed first, and the helper's
+  // in EAX.
+  movl LISTING(%esi), %ecx
+  movl NAME(%esi), %eax
+  cmpl $1, %ecx
   je 3f
-  cmpl $2, %eax
-  je 4f
-  cmpl $3, %eax
-  je 7f
-  cmpl $4, %eax
-  je 8f
+  cmpl $4, %ecx
+  jne 4f
+3:
+  pushl %eax
+4:
   pushl SAVED_REGISTER_COUNT(%esi)
   pushl LOCAL_COUNT(%esi)
   pushl PARAMETER_COUNT(%esi)
+  cmpl $1, %ecx
+  je 11f
+  cmpl $2, %ecx
+  je 12f
+  cmpl $3, %ecx
+  je 13f
+  cmpl $4, %ecx
+  je 14f
   call PrintStackFrame
   jmp 5f
-3:
-  pushl NAME(%esi)
-  pushl SAVED_REGISTER_COUNT(%esi)
-  pushl LOCAL_COUNT(%esi)
-  pushl PARAMETER_COUNT(%esi)
+11:
   call PrintNamedStackFrame
   jmp 5f
-4:
-  movl NAME(%esi), %eax
-  pushl SAVED_REGISTER_COUNT(%esi)
-  pushl LOCAL_COUNT(%esi)
-  pushl PARAMETER_COUNT(%esi)
+12:
   call ListThroughHelper
   jmp 5f
-// The entries for C, which leave the arguments to the caller: they are removed once
-// the stack pointer after the call is recorded.
-7:
-  pushl SAVED_REGISTER_COUNT(%esi)
-  pushl LOCAL_COUNT(%esi)
-  pushl PARAMETER_COUNT(%esi)
+// The entries for C leave their arguments to the caller; the return to the frame
+// pointer below removes them.
+13:
   call cotter_PrintStackFrame
-  movl %esp, STACK_POINTER_AFTER_CALL(%esi)
-  leal 12(%esp), %esp
-  jmp 9f
-8:
-  pushl NAME(%esi)
-  pushl SAVED_REGISTER_COUNT(%esi)
-  pushl LOCAL_COUNT(%esi)
-  pushl PARAMETER_COUNT(%esi)
+  jmp 5f
+14:
   call cotter_PrintNamedStackFrame
-  movl %esp, STACK_POINTER_AFTER_CALL(%esi)
-  leal 16(%esp), %esp
-  jmp 9f
 5:
   movl %esp, STACK_POINTER_AFTER_CALL(%esi)
-9:
   // Back to the frame pointer, which lies lowest in the registers-above layout.
   movl %ebp, %esp
   popl %ebp
