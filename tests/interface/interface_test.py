@@ -2,8 +2,9 @@
 or Wine for the Windows build) with redirected input: a tour of every part of the
 library in C99, and the same C program built by the compiler alone with the commands
 that a user types; what C++17 has beyond C; a grader's reading loop until the end of
-the input. Each ends cleanly, with exit code 0 when its entry routine returns, and its
-output is checked byte for byte (addresses and the system's texts as placeholders)."""
+the input; a program with a main of its own. Each ends cleanly, with exit code 0 when
+its entry routine returns, and its output is checked byte for byte (addresses and the
+system's texts as placeholders)."""
 
 import os
 import re
@@ -16,6 +17,7 @@ ON_WINDOWS = WINE_RUN is not None
 TOUR_C = os.environ["TOUR_C"]
 TOUR_CPP = os.environ["TOUR_CPP"]
 READ_NUMBERS = os.environ["READ_NUMBERS"]
+OWN_MAIN = os.environ["OWN_MAIN"]
 
 
 def command(program, *arguments):
@@ -110,6 +112,8 @@ class TourInC(unittest.TestCase):
     def test_exit_program_ends_the_process_with_its_code_and_the_output_whole(self):
         self.check_tour(TOUR_C, "exit", code=3)
 
+    @unittest.skipUnless(os.environ["PLAIN_BUILD"] == "1",
+                         "the sanitizers' archive needs their C++ run-time at the link")
     def test_the_compiler_alone_builds_it_from_the_header_and_the_archive(self):
         flags = os.environ["C_COMPILER_FLAGS"].split()
         if ON_WINDOWS:
@@ -131,6 +135,13 @@ class TourInCxx(unittest.TestCase):
         self.assertEqual(result.stdout, b"\r\nnumbers: yes\r\nend: yes\r\norder: yes\r\n"
                          b"stamp: yes\r\nmissing: yes\r\nconstants: 1F 3B 86 6 7 0\r\n")
         self.assertEqual(result.returncode, 0)
+
+
+class OwnMain(unittest.TestCase):
+    def test_a_main_of_its_own_is_kept_with_its_exit_code(self):
+        result = run(OWN_MAIN)
+        self.assertEqual(result.stdout, b"own main\r\n")
+        self.assertEqual(result.returncode, 4)
 
 
 class ReadingLoop(unittest.TestCase):

@@ -2,7 +2,6 @@
 // redirected standard input.
 #include <functional>
 
-#include "library/internal.hpp"
 #include "tests/unit/console_test.hpp"
 
 namespace {
