@@ -1,0 +1,29 @@
+// The walks in rounds of 16-byte vectors, which every 64-bit processor has.
+#include "library/util/text_rounds.hpp"
+#include "library/util/text_walks.hpp"
+
+namespace text_blocks {
+
+using Walk16 = Rounds<Vectors<16>>;
+
+template <>
+std::uint32_t Walk<16>::Length(std::uintptr_t start, std::uintptr_t from) {
+  return Walk16::Length(start, from);
+}
+
+template <>
+void Walk<16>::Copy(const char* source, char* target, std::uintptr_t from) {
+  Walk16::Copy(source, target, from);
+}
+
+template <>
+Order Walk<16>::Compare(const char* first, const char* second) {
+  return Walk16::Compare(first, second);
+}
+
+template <>
+void Walk<16>::Capitalise(char* text) {
+  Walk16::Capitalise(text);
+}
+
+}  // namespace text_blocks

@@ -1,0 +1,31 @@
+// The walks in rounds of 32-byte vectors. This source alone is built for processors with
+// 256-bit integer vectors (AVX2); its routines are called only where the processor has
+// them, and everything it shares with other sources is inlined into them.
+#include "library/util/text_rounds.hpp"
+#include "library/util/text_walks.hpp"
+
+namespace text_blocks {
+
+using Walk32 = Rounds<Vectors<32>>;
+
+template <>
+std::uint32_t Walk<32>::Length(std::uintptr_t start, std::uintptr_t from) {
+  return Walk32::Length(start, from);
+}
+
+template <>
+void Walk<32>::Copy(const char* source, char* target, std::uintptr_t from) {
+  Walk32::Copy(source, target, from);
+}
+
+template <>
+Order Walk<32>::Compare(const char* first, const char* second) {
+  return Walk32::Compare(first, second);
+}
+
+template <>
+void Walk<32>::Capitalise(char* text) {
+  Walk32::Capitalise(text);
+}
+
+}  // namespace text_blocks
