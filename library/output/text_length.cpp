@@ -7,7 +7,7 @@
 // build, the walk chosen for this processor. text_blocks.hpp says why the bytes outside
 // the text that the first and the last block hold may be read.
 __attribute__((no_sanitize("address"))) std::uint32_t TextLength(const char* text) {
-  using namespace text_blocks;
+  using namespace library::text_blocks;
   const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(text);
   std::uintptr_t block = start & ~(Blocks::Size - 1);
   Blocks::Marks marks = Blocks::MarksFrom(Blocks::ZeroMarks(Blocks::Load(block)),

@@ -22,7 +22,7 @@
 
 #include "library/library.hpp"
 
-namespace text_blocks {
+namespace library::text_blocks {
 
 using Byte = std::uint8_t;
 
@@ -376,4 +376,4 @@ using Blocks = BlocksOf<std::conditional_t<ChoosesWalk, VectorBlocks<16>, WordBl
 template <std::size_t Width>
 using Vectors = BlocksOf<VectorBlocks<Width>>;
 
-}  // namespace text_blocks
+}  // namespace library::text_blocks

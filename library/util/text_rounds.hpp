@@ -18,7 +18,7 @@
 #include "library/library.hpp"
 #include "library/util/text_blocks.hpp"
 
-namespace text_blocks {
+namespace library::text_blocks {
 
 // The smallest page of the processors that the library runs on: a page boundary is a
 // multiple of it.
@@ -287,4 +287,4 @@ struct Rounds {
   }
 };
 
-}  // namespace text_blocks
+}  // namespace library::text_blocks

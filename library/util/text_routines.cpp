@@ -7,14 +7,14 @@
 
 namespace {
 
-using text_blocks::Blocks;
-using text_blocks::BytesAt;
-using text_blocks::ChoosesWalk;
-using text_blocks::ChosenWalk;
-using text_blocks::CompareBytes;
-using text_blocks::OrderOf;
-using text_blocks::Walk;
-using text_blocks::WalkKind;
+using library::text_blocks::Blocks;
+using library::text_blocks::BytesAt;
+using library::text_blocks::ChoosesWalk;
+using library::text_blocks::ChosenWalk;
+using library::text_blocks::CompareBytes;
+using library::text_blocks::OrderOf;
+using library::text_blocks::Walk;
+using library::text_blocks::WalkKind;
 
 const std::uint8_t* BytesOf(const void* text) {
   return static_cast<const std::uint8_t*>(text);
@@ -123,14 +123,14 @@ __attribute__((no_sanitize("address"))) void TextCopy(const char* source, char* 
   Blocks::Marks marks = Blocks::MarksFrom(Blocks::ZeroMarks(Blocks::Load(block)),
                                           static_cast<unsigned>(start - block));
   if (Blocks::AnyMarked(marks)) {
-    text_blocks::CopyFew<Blocks>(source, target, block + Blocks::FirstMarked(marks) + 1 - start);
+    library::text_blocks::CopyFew<Blocks>(source, target, block + Blocks::FirstMarked(marks) + 1 - start);
     return;
   }
   block += Blocks::Size;
   Blocks::Block current = Blocks::Load(block);
   marks = Blocks::ZeroMarks(current);
   if (Blocks::AnyMarked(marks)) {
-    text_blocks::CopyFew<Blocks>(source, target, block + Blocks::FirstMarked(marks) + 1 - start);
+    library::text_blocks::CopyFew<Blocks>(source, target, block + Blocks::FirstMarked(marks) + 1 - start);
     return;
   }
   // Neither the text's first Blocks::Size bytes nor this block hold the terminator.
@@ -138,7 +138,7 @@ __attribute__((no_sanitize("address"))) void TextCopy(const char* source, char* 
     const WalkKind walk = ChosenWalk();
     if (walk != WalkKind::BlockByBlock) {
       const std::uintptr_t from = block + Blocks::Size;
-      text_blocks::CopyFew<Blocks>(source, target, from - start);
+      library::text_blocks::CopyFew<Blocks>(source, target, from - start);
       (walk == WalkKind::Rounds32 ? Walk<32>::Copy : Walk<16>::Copy)(source, target, from);
       return;
     }
@@ -189,5 +189,5 @@ void TextToUpper(char* text) {
         break;
     }
   }
-  text_blocks::CapitaliseFew(text, TextLength(text));
+  library::text_blocks::CapitaliseFew(text, TextLength(text));
 }

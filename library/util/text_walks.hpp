@@ -8,7 +8,7 @@
 #include "library/asm/processor_features.hpp"
 #include "library/library.hpp"
 
-namespace text_blocks {
+namespace library::text_blocks {
 
 // The walks in rounds (text_rounds.hpp) at one width of vector: text_walks_16.cpp and
 // text_walks_32.cpp. The wide ones are built for processors with 256-bit vectors and are
@@ -57,4 +57,4 @@ inline WalkKind ChosenWalk() {
   return (features & Avx2Usable) != 0 ? WalkKind::Rounds32 : WalkKind::Rounds16;
 }
 
-}  // namespace text_blocks
+}  // namespace library::text_blocks

@@ -2,7 +2,7 @@
 #include "library/util/text_rounds.hpp"
 #include "library/util/text_walks.hpp"
 
-namespace text_blocks {
+namespace library::text_blocks {
 
 using Walk16 = Rounds<Vectors<16>>;
 
@@ -26,4 +26,4 @@ void Walk<16>::Capitalise(char* text) {
   Walk16::Capitalise(text);
 }
 
-}  // namespace text_blocks
+}  // namespace library::text_blocks

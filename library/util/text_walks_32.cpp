@@ -4,7 +4,7 @@
 #include "library/util/text_rounds.hpp"
 #include "library/util/text_walks.hpp"
 
-namespace text_blocks {
+namespace library::text_blocks {
 
 using Walk32 = Rounds<Vectors<32>>;
 
@@ -28,4 +28,4 @@ void Walk<32>::Capitalise(char* text) {
   Walk32::Capitalise(text);
 }
 
-}  // namespace text_blocks
+}  // namespace library::text_blocks
