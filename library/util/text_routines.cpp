@@ -9,9 +9,11 @@ namespace {
 
 using library::text_blocks::Blocks;
 using library::text_blocks::BytesAt;
+using library::text_blocks::CapitaliseFew;
 using library::text_blocks::ChoosesWalk;
 using library::text_blocks::ChosenWalk;
 using library::text_blocks::CompareBytes;
+using library::text_blocks::CopyFew;
 using library::text_blocks::OrderOf;
 using library::text_blocks::Walk;
 using library::text_blocks::WalkKind;
@@ -123,14 +125,14 @@ __attribute__((no_sanitize("address"))) void TextCopy(const char* source, char* 
   Blocks::Marks marks = Blocks::MarksFrom(Blocks::ZeroMarks(Blocks::Load(block)),
                                           static_cast<unsigned>(start - block));
   if (Blocks::AnyMarked(marks)) {
-    library::text_blocks::CopyFew<Blocks>(source, target, block + Blocks::FirstMarked(marks) + 1 - start);
+    CopyFew<Blocks>(source, target, block + Blocks::FirstMarked(marks) + 1 - start);
     return;
   }
   block += Blocks::Size;
   Blocks::Block current = Blocks::Load(block);
   marks = Blocks::ZeroMarks(current);
   if (Blocks::AnyMarked(marks)) {
-    library::text_blocks::CopyFew<Blocks>(source, target, block + Blocks::FirstMarked(marks) + 1 - start);
+    CopyFew<Blocks>(source, target, block + Blocks::FirstMarked(marks) + 1 - start);
     return;
   }
   // Neither the text's first Blocks::Size bytes nor this block hold the terminator.
@@ -138,7 +140,7 @@ __attribute__((no_sanitize("address"))) void TextCopy(const char* source, char* 
     const WalkKind walk = ChosenWalk();
     if (walk != WalkKind::BlockByBlock) {
       const std::uintptr_t from = block + Blocks::Size;
-      library::text_blocks::CopyFew<Blocks>(source, target, from - start);
+      CopyFew<Blocks>(source, target, from - start);
       (walk == WalkKind::Rounds32 ? Walk<32>::Copy : Walk<16>::Copy)(source, target, from);
       return;
     }
@@ -189,5 +191,5 @@ void TextToUpper(char* text) {
         break;
     }
   }
-  library::text_blocks::CapitaliseFew(text, TextLength(text));
+  CapitaliseFew(text, TextLength(text));
 }
