@@ -323,7 +323,7 @@ struct BlocksOf : Kind {
 
   // The one read that may take bytes outside the text, kept from AddressSanitizer; every
   // routine that it is inlined into is kept from it as well.
-  [[gnu::always_inline, gnu::no_sanitize("address")]] static typename Kind::Block Load(
+  __attribute__((always_inline, no_sanitize("address"))) static typename Kind::Block Load(
       std::uintptr_t address) {
     return *reinterpret_cast<const typename Kind::Block*>(address);
   }

@@ -34,7 +34,8 @@ struct Rounds {
     Block blocks[4];
   };
 
-  [[gnu::always_inline, gnu::no_sanitize("address")]] static Four LoadRound(std::uintptr_t round) {
+  __attribute__((always_inline, no_sanitize("address"))) static Four LoadRound(
+      std::uintptr_t round) {
     return {{V::Load(round), V::Load(round + W), V::Load(round + 2 * W), V::Load(round + 3 * W)}};
   }
 
@@ -60,8 +61,8 @@ struct Rounds {
 
   // The round that holds from, with every byte before from set, so that no byte before it
   // is taken for a terminator.
-  [[gnu::always_inline, gnu::no_sanitize("address")]] static Four FirstRound(std::uintptr_t round,
-                                                                             std::uintptr_t from) {
+  __attribute__((always_inline, no_sanitize("address"))) static Four FirstRound(
+      std::uintptr_t round, std::uintptr_t from) {
     Four four = LoadRound(round);
     const std::uintptr_t place = from - round;
     for (std::uintptr_t block = 0; block < 4; ++block) {
@@ -89,7 +90,7 @@ struct Rounds {
 
   // The length of the text at start, whose bytes before from are known to be no
   // terminator.
-  [[gnu::always_inline, gnu::no_sanitize("address")]] static std::uint32_t Length(
+  __attribute__((always_inline, no_sanitize("address"))) static std::uint32_t Length(
       std::uintptr_t start, std::uintptr_t from) {
     std::uintptr_t round = from & ~(Round - 1);
     Four four = FirstRound(round, from);
@@ -125,9 +126,9 @@ struct Rounds {
 
   // Copies the text at source, whose bytes before from are known to be no terminator and
   // already copied.
-  [[gnu::always_inline, gnu::no_sanitize("address")]] static void Copy(const char* source,
-                                                                       char* target,
-                                                                       std::uintptr_t from) {
+  __attribute__((always_inline, no_sanitize("address"))) static void Copy(const char* source,
+                                                                          char* target,
+                                                                          std::uintptr_t from) {
     std::uintptr_t round = from & ~(Round - 1);
     Four four = FirstRound(round, from);
     if (!AnyZero(Least(four))) {
@@ -159,9 +160,9 @@ struct Rounds {
   // place), both reached with every byte before them equal and no terminator. Gives true
   // and the order when the texts part or end there. The second's bytes are read whole
   // only where they lie in one page, or where its text goes on into the next page.
-  [[gnu::always_inline, gnu::no_sanitize("address")]] static bool CompareBlock(std::uintptr_t a,
-                                                                               std::uintptr_t b,
-                                                                               Order& order) {
+  __attribute__((always_inline, no_sanitize("address"))) static bool CompareBlock(std::uintptr_t a,
+                                                                                  std::uintptr_t b,
+                                                                                  Order& order) {
     if (CrossesPage(b, W)) {
       const std::uintptr_t lastBlock = (b | (SmallestPage - 1)) + 1 - W;
       const auto marks =
@@ -183,8 +184,8 @@ struct Rounds {
 
   // The first text is read in aligned blocks and rounds, the second at the same distance
   // from it wherever that falls.
-  [[gnu::always_inline, gnu::no_sanitize("address")]] static Order Compare(const char* first,
-                                                                           const char* second) {
+  __attribute__((always_inline, no_sanitize("address"))) static Order Compare(const char* first,
+                                                                              const char* second) {
     std::uintptr_t a = reinterpret_cast<std::uintptr_t>(first);
     std::uintptr_t b = reinterpret_cast<std::uintptr_t>(second);
     if (!CrossesPage(a, W) && !CrossesPage(b, W)) {
@@ -262,7 +263,7 @@ struct Rounds {
 
   // Capitalises the text. A round is looked at block by block only where it holds a
   // lower-case letter or the terminator, and written only where it holds a letter.
-  [[gnu::always_inline, gnu::no_sanitize("address")]] static void Capitalise(char* text) {
+  __attribute__((always_inline, no_sanitize("address"))) static void Capitalise(char* text) {
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(text);
     std::uintptr_t round = start & ~(Round - 1);
     Four four = FirstRound(round, start);
