@@ -133,7 +133,9 @@ struct Rounds {
     Four four = FirstRound(round, from);
     if (!AnyZero(Least(four))) {
       CopyPieces(source, target, from, round + Round);
-      char* const shifted = target - reinterpret_cast<std::uintptr_t>(source);
+      // Where a byte of the source goes in the target, as a distance of addresses.
+      const std::uintptr_t shift =
+          reinterpret_cast<std::uintptr_t>(target) - reinterpret_cast<std::uintptr_t>(source);
       for (;;) {
         round += Round;
         four = LoadRound(round);
@@ -141,7 +143,7 @@ struct Rounds {
           break;
         }
         for (std::uintptr_t block = 0; block < 4; ++block) {
-          V::StoreUnaligned(shifted + round + block * W, four.blocks[block]);
+          V::StoreUnaligned(reinterpret_cast<char*>(round + block * W + shift), four.blocks[block]);
         }
       }
       from = round;
