@@ -18,14 +18,13 @@ void* memcpy(void* destination, const void* source, std::size_t count) {
 void* memmove(void* destination, const void* source, std::size_t count) {
   auto* to = static_cast<unsigned char*>(destination);
   const auto* from = static_cast<const unsigned char*>(source);
+  // A copy from the front takes each byte before anything overwrites it when the target
+  // lies below the source; otherwise the copy starts at the back.
   if (to < from) {
-    for (std::size_t at = 0; at < count; ++at) {
-      to[at] = from[at];
-    }
-  } else {
-    for (std::size_t at = count; at > 0; --at) {
-      to[at - 1] = from[at - 1];
-    }
+    return memcpy(destination, source, count);
+  }
+  for (std::size_t at = count; at > 0; --at) {
+    to[at - 1] = from[at - 1];
   }
   return destination;
 }
