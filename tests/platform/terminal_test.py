@@ -129,11 +129,12 @@ class Probe:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-        for descriptor in (self.master, self.slave):
-            try:
-                os.close(descriptor)
-            except OSError:
-                pass
+        # The reader ends once the terminal has no user left; only then is the master
+        # closed, so that a read of the reader cannot meet a later file that is given
+        # the master's number.
+        os.close(self.slave)
+        self.reader.join(timeout=5)
+        os.close(self.master)
         self.reports.close()
 
     def __enter__(self):
