@@ -257,8 +257,7 @@ bool DrawMessageBox(int terminal, TerminalSize size, const BoxContent& content) 
 }
 
 void RemoveMessageBox(int terminal) {
-  Dword written = 0;
-  WriteAll(terminal, LeaveBoxScreen, sizeof LeaveBoxScreen - 1, &written);
+  WriteWhole(terminal, LeaveBoxScreen, sizeof LeaveBoxScreen - 1);
 }
 
 }  // namespace platform::posix

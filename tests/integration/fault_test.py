@@ -11,6 +11,7 @@ import re
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import termios
@@ -27,9 +28,9 @@ def command(*arguments):
 
 
 def run(*arguments, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, cwd=None,
-        preexec_fn=None):
+        preexec_fn=None, timeout=120):
     return subprocess.run(command(*arguments), stdin=stdin, stdout=stdout,
-                          stderr=subprocess.PIPE, cwd=cwd, preexec_fn=preexec_fn, timeout=120)
+                          stderr=subprocess.PIPE, cwd=cwd, preexec_fn=preexec_fn, timeout=timeout)
 
 
 def numbered_lines(count):
@@ -61,6 +62,18 @@ class StandardOutput(unittest.TestCase):
         with open("/dev/full", "wb") as full:
             self.assertEqual(run("write", "1000", stdout=full).returncode, 0)
 
+    def test_a_non_blocking_pipe_whose_reader_pauses_receives_every_line(self):
+        # The flag belongs to the pipe, not to the process: another program may leave it.
+        reader, writer = os.pipe()
+        os.set_blocking(writer, False)
+        process = subprocess.Popen(command("write", "20000"), stdin=subprocess.DEVNULL,
+                                   stdout=writer, stderr=subprocess.DEVNULL)
+        os.close(writer)
+        time.sleep(0.5)  # long enough for the pipe to fill
+        with os.fdopen(reader, "rb") as received:
+            self.assertEqual(received.read(), numbered_lines(20000))
+        self.assertEqual(process.wait(timeout=120), 0)
+
     def test_closed_output_reaches_no_file_that_the_program_opens(self):
         with tempfile.TemporaryDirectory() as folder:
             result = run("write-file", "out.bin", cwd=folder, stdout=None,
@@ -90,6 +103,42 @@ class StandardInput(unittest.TestCase):
             typed.seek(0)
             self.assertEqual(run("keys", stdin=typed).stdout,
                              b"key 61 00\r\nkey 0D 00\r\nkey 1B 00\r\nkey 00 00\r\nend\r\n")
+
+    def test_a_non_blocking_pipe_is_waited_for(self):
+        reader, writer = os.pipe()
+        os.set_blocking(reader, False)
+        os.write(writer, b"one\n")
+        process = subprocess.Popen(command("lines"), stdin=reader, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL)
+        os.close(reader)
+        time.sleep(0.3)
+        os.write(writer, b"two\nq")
+        os.close(writer)
+        output, _ = process.communicate(timeout=60)
+        self.assertEqual(output, b"3 [one]\r\n3 [two]\r\n1 [q]\r\nend\r\n")
+
+    def test_a_socket_ends_its_keys_however_its_peer_ends_it(self):
+        def socket_pair():
+            return socket.socketpair()
+
+        def tcp_connection():
+            with socket.create_server(("127.0.0.1", 0)) as server:
+                program_end = socket.create_connection(server.getsockname())
+                return program_end, server.accept()[0]
+
+        endings = {"shut down for writing": lambda peer: peer.shutdown(socket.SHUT_WR),
+                   "closed": lambda peer: peer.close()}
+        for connect, ending in ((socket_pair, "shut down for writing"), (socket_pair, "closed"),
+                                (tcp_connection, "closed")):
+            with self.subTest(connection=connect.__name__, ending=ending):
+                program_end, peer = connect()
+                peer.sendall(b"xy")
+                endings[ending](peer)
+                with program_end:
+                    result = run("keys", stdin=program_end, timeout=30)
+                peer.close()
+                self.assertEqual(result.stdout,
+                                 b"key 78 00\r\nkey 79 00\r\nkey 00 00\r\nend\r\n")
 
     def test_closed_input_reads_as_its_end(self):
         for arguments, expected in ((["lines"], b"end\r\n"),

@@ -9,6 +9,7 @@ signals and stops reach it as they would at a desk.
 import fcntl
 import os
 import select
+import shutil
 import signal
 import struct
 import subprocess
@@ -66,15 +67,21 @@ PROBE_ENVIRONMENT = dict(os.environ, ASAN_OPTIONS=":".join(filter(None, [
 
 
 class Probe:
-    def __init__(self, *steps, columns=80, rows=24):
+    """The probe on a terminal of its own; with a tracer, the probe runs under it (the
+    tracer's arguments, then the probe's)."""
+
+    def __init__(self, *steps, columns=80, rows=24, non_blocking=False, tracer=()):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        # The flag belongs to the open terminal, which the probe shares.
+        os.set_blocking(self.slave, not non_blocking)
         self.before = termios.tcgetattr(self.slave)
         report_read, report_write = os.pipe()
         self.reports = os.fdopen(report_read, "rb", buffering=0)
         self.pending = b""
+        program = [shutil.which(tracer[0]), *tracer[1:], PROBE] if tracer else [PROBE]
         self.process = subprocess.Popen(
-            [sys.executable, "-c", JOB_CONTROL, str(report_write), PROBE, *steps],
+            [sys.executable, "-c", JOB_CONTROL, str(report_write), *program, *steps],
             stdin=self.slave, stdout=self.slave, stderr=self.slave,
             pass_fds=(report_write,), start_new_session=True, env=PROBE_ENVIRONMENT)
         os.close(report_write)
@@ -129,11 +136,11 @@ class Probe:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-        for descriptor in (self.master, self.slave):
-            try:
-                os.close(descriptor)
-            except OSError:
-                pass
+        # The reader ends once nothing holds the terminal open; until then its descriptor
+        # must stay the terminal's, not a number that the next probe's terminal takes.
+        os.close(self.slave)
+        self.reader.join(timeout=10)
+        os.close(self.master)
         self.reports.close()
 
     def __enter__(self):
@@ -216,6 +223,30 @@ class LineMode(unittest.TestCase):
             self.assertEqual(probe.report(), line_report(b"ab\r\n"))
             probe.type(b"cd\r")
             self.assertEqual(probe.report(), line_report(b"cd\r\n"))
+
+    def test_a_line_of_any_length_is_one_line(self):
+        # The terminal keeps 4095 characters of a line; an end-of-input key in the middle
+        # of a line hands over what came so far, and the line goes on.
+        for typed in (b"a" * 4094, b"a" * 4095, b"a" * 3000 + b"\x04" + b"b" * 3000):
+            with self.subTest(length=len(typed)), Probe("ready", *["read", "8000"] * 3) as probe:
+                probe.report()
+                probe.type(typed + b"\r")
+                line = b""
+                while not line.endswith(b"\r\n"):
+                    line += bytes.fromhex(probe.report().split()[3])
+                self.assertEqual(line, typed.replace(b"\x04", b"") + b"\r\n")
+                probe.type(b"next\r")
+                self.assertEqual(probe.report(), line_report(b"next\r\n"))
+
+    def test_a_non_blocking_terminal_is_waited_for(self):
+        with Probe("ready", "read", "80", "mode", "0", "read", "1", non_blocking=True) as probe:
+            probe.report()
+            time.sleep(0.3)
+            probe.type(b"hello\r")
+            self.assertEqual(probe.report(), line_report(b"hello\r\n"))
+            time.sleep(0.3)
+            probe.type(b"k")
+            self.assertEqual(probe.report(), line_report(b"k"))
 
     def test_a_line_far_longer_than_the_read_is_delivered_whole_in_pieces(self):
         line = bytes(ord("a") + index % 26 for index in range(3000))
