@@ -8,6 +8,7 @@ nothing that went out before the fault is lost."""
 import os
 import pty
 import re
+import resource
 import select
 import shutil
 import signal
@@ -266,6 +267,42 @@ class Files(unittest.TestCase):
         self.assertEqual(result.stdout, b"create handle\r\nopen while held error 32\r\n"
                          b"create while held error 32\r\nwrote 4\r\nopen after close handle\r\n")
         self.assertEqual(result.returncode, 0)
+
+    @unittest.skipIf(ON_WINDOWS, "the file-size limit is a Linux process's")
+    def test_the_file_size_limit_makes_writes_short_and_the_program_go_on(self):
+        def limit_files():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1500, 1500))
+
+        with tempfile.TemporaryDirectory() as folder:
+            result = run("fill", "full.bin", cwd=folder, preexec_fn=limit_files)
+            self.assertEqual(os.path.getsize(os.path.join(folder, "full.bin")), 1500)
+        self.assertEqual(result.stdout, b"create handle\r\nwrote 1000\r\nwrote 500 error 112\r\n"
+                         b"wrote 0 error 112\r\n")
+        self.assertEqual(result.returncode, 0)
+        with tempfile.TemporaryFile() as out:
+            result = run("write", "500", stdout=out, preexec_fn=limit_files)
+            out.seek(0)
+            self.assertEqual(out.read(), numbered_lines(500)[:1500])
+        self.assertEqual(result.returncode, 0)
+
+    @unittest.skipIf(ON_WINDOWS, "a named pipe in the file system is a Linux file")
+    def test_a_named_pipe_opens_at_once_with_a_process_at_its_other_end_and_fails_without(self):
+        with tempfile.TemporaryDirectory() as folder:
+            name = os.path.join(folder, "pipe")
+            os.mkfifo(name)
+            # 233: no process is at the other end of the pipe.
+            self.assertEqual(run("read", name, timeout=30).stdout, b"open error 233\r\n")
+            self.assertEqual(run("create", name, timeout=30).stdout, b"create error 233\r\n")
+            peer = os.open(name, os.O_RDWR | os.O_NONBLOCK)  # either end: reads and writes
+            try:
+                os.write(peer, b"abc")
+                self.assertEqual(run("read", name, timeout=30).stdout,
+                                 b"open handle\r\nread 3 [abc]\r\n")
+                self.assertEqual(run("create", name, timeout=30).stdout,
+                                 b"create handle\r\nwrote 3\r\n")
+                self.assertEqual(os.read(peer, 16), b"new")
+            finally:
+                os.close(peer)
 
 
 if __name__ == "__main__":
