@@ -8,12 +8,14 @@ signals and stops reach it as they would at a desk.
 
 import fcntl
 import os
+import re
 import select
 import shutil
 import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import threading
 import time
@@ -502,12 +504,46 @@ class Restoration(unittest.TestCase):
                 self.assert_put_back(probe)
 
     def test_settings_are_put_back_on_a_signal_while_keys_are_polled(self):
-        for sent in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT):
-            with self.subTest(signal=sent.name), Probe("colour", "1E", "pid", "polls") as probe:
+        # Every signal that ends the process or dumps its core by default and that a
+        # handler may take.
+        ending = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1,
+                  signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU,
+                  signal.SIGSYS, signal.SIGTRAP, signal.SIGIO, signal.SIGSTKFLT, signal.SIGPWR,
+                  signal.SIGRTMIN, signal.SIGRTMIN + 7, signal.SIGRTMAX]
+        for sent in ending:
+            with self.subTest(signal=signal.strsignal(sent)), \
+                    Probe("colour", "1E", "pid", "polls") as probe:
                 pid = int(probe.report().split()[1])
                 self.assertTrue(eventually(lambda: is_raw(probe.settings())))
                 os.kill(pid, sent)
                 self.assertEqual(probe.wait(), 128 + sent)
+                self.assert_put_back(probe)
+                self.assertTrue(probe.output().endswith(b"\x1b[0m"), probe.output())
+
+    @unittest.skipIf(shutil.which("strace") is None, "no strace to time the signal")
+    def test_a_continue_during_or_after_the_restore_at_exit_sets_nothing_again(self):
+        """strace times it: a first run finds the last call that sets the terminal and the
+        last change of the signal mask, both made by the restore at exit; a second run
+        sends SIGCONT as one of them returns."""
+        steps = ("colour", "1E", "mode", "0", "peek", "ready")
+        with tempfile.TemporaryDirectory() as folder:
+            trace = os.path.join(folder, "trace")
+            with Probe(*steps, tracer=("strace", "-qq", "-o", trace,
+                                       "-e", "trace=ioctl,rt_sigprocmask")) as probe:
+                probe.report()
+                self.assertEqual(probe.wait(), 0)
+            with open(trace) as calls:
+                calls = [line.split("(")[0] + (" set" if re.match(r"ioctl\(.*TCSETS", line) else "")
+                         for line in calls if line.startswith(("ioctl(", "rt_sigprocmask("))]
+        ioctls = [call for call in calls if call.startswith("ioctl")]
+        masks = calls.count("rt_sigprocmask")
+        for call, number in (("ioctl", len(ioctls) - ioctls[::-1].index("ioctl set")),
+                             ("rt_sigprocmask", masks)):
+            with self.subTest(call=call), Probe(*steps, tracer=(
+                    "strace", "-qq", "-o", "/dev/null",
+                    "-e", f"inject={call}:signal=SIGCONT:when={number}")) as probe:
+                probe.report()
+                self.assertEqual(probe.wait(), 0)
                 self.assert_put_back(probe)
                 self.assertTrue(probe.output().endswith(b"\x1b[0m"), probe.output())
 
