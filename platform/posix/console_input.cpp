@@ -86,7 +86,7 @@ bool ReadLine(const HandleRecord& record) {
     const ssize_t result = posix::ReadUninterrupted(record.descriptor, Line.bytes + length,
                                                     TerminalLineCapacity - length);
     if (result < 0) {
-      posix::SetLastErrorFromErrno();
+      posix::SetLastErrorOfTerminalInput();
       return false;
     }
     if (result == 0) {
@@ -155,7 +155,7 @@ bool CollectEvents(const HandleRecord& record, bool untilOne) {
       continue;
     }
     if (ready < 0) {
-      posix::SetLastErrorFromErrno();
+      posix::SetLastErrorOfTerminalInput();
       return false;
     }
     if (ready == 0) {
@@ -170,7 +170,7 @@ bool CollectEvents(const HandleRecord& record, bool untilOne) {
         posix::ReadUninterrupted(record.descriptor, bytes, EventCapacity - Events.count);
     if (result <= 0) {
       if (result < 0) {
-        posix::SetLastErrorFromErrno();
+        posix::SetLastErrorOfTerminalInput();
       } else {
         posix::SetLastError(ERROR_HANDLE_EOF);
       }
@@ -232,7 +232,7 @@ Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void*) {
       const ssize_t result =
           succeeded ? posix::ReadUninterrupted(record->descriptor, buffer, count) : -1;
       if (succeeded && result < 0) {
-        posix::SetLastErrorFromErrno();
+        posix::SetLastErrorOfTerminalInput();
         succeeded = false;
       }
       done = result > 0 ? static_cast<Dword>(result) : 0;
@@ -278,7 +278,7 @@ Bool FlushConsoleInputBuffer(Handle input) {
   Line.start = Line.end = 0;
   posix::SilenceSequence(Decoder);
   if (::tcflush(record->descriptor, TCIFLUSH) != 0) {
-    posix::SetLastErrorFromErrno();
+    posix::SetLastErrorOfTerminalInput();
     return 0;
   }
   return 1;

@@ -62,6 +62,10 @@ void SetLastErrorFromErrno() {
   LastError = ErrorCodeOf(errno);
 }
 
+void SetLastErrorOfTerminalInput() {
+  LastError = errno == EIO ? ERROR_HANDLE_EOF : ErrorCodeOf(errno);
+}
+
 }  // namespace platform::posix
 
 namespace platform {

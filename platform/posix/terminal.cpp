@@ -96,7 +96,7 @@ bool Apply(const termios& wanted) {
     SettingsApplied = 1;
   }
   if (!SetSettings(Terminal.descriptor, wanted)) {
-    SetLastErrorFromErrno();
+    SetLastErrorOfTerminalInput();
     return false;
   }
   if (!differs) {
@@ -190,7 +190,7 @@ bool PrepareTerminal(int descriptor, TerminalUse use, Dword mode) {
       return true;
     }
     if (::tcgetattr(descriptor, &Terminal.original) != 0) {
-      SetLastErrorFromErrno();
+      SetLastErrorOfTerminalInput();
       return false;
     }
     Terminal.wanted = Terminal.original;

@@ -1,9 +1,11 @@
 """Faults around a program on the library, on its real platform (Linux, or Wine for
-the Windows build): standard output a file, a pipe closed early, a full device or
-closed; standard input at its end, closed or a file; the terminal after SIGTERM and
-SIGHUP while keys are polled and input discarded; files in a missing folder, read-only
-or held open. In each case the program ends with exit code 0 (or by the signal) and
-nothing that went out before the fault is lost."""
+the Windows build): standard output a file, a pipe closed early, a full device, closed
+or a pipe that another program left non-blocking; standard input at its end, closed, a
+file, such a pipe or a socket whose peer ended it; the terminal after SIGTERM and
+SIGHUP while keys are polled and input discarded, and hung up; files in a missing
+folder, read-only, held open, past the file-size limit, and named pipes with no
+process at their other end. In each case the program ends with exit code 0 (or by the
+signal) and nothing that went out before the fault is lost."""
 
 import os
 import pty
@@ -208,6 +210,29 @@ class TerminalAfterASignal(unittest.TestCase):
                                "-e", "inject=ioctl:signal=%s:when=%d" % (sent.name, number)])
                     self.assertEqual(code, -sent)
                     self.assertEqual(after, before)
+
+
+@unittest.skipIf(ON_WINDOWS, "a hang-up is a Linux terminal's")
+class HungUpTerminal(unittest.TestCase):
+    def test_ends_a_key_wait_as_the_end_of_input_does(self):
+        # A program that ignores SIGHUP, as one started with nohup does, outlives it.
+        controller, terminal = pty.openpty()
+        process = subprocess.Popen(
+            command("keys"), stdin=terminal, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            start_new_session=True, preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+        try:
+            deadline = time.monotonic() + 30
+            while termios.tcgetattr(terminal)[3] & termios.ICANON:
+                self.assertLess(time.monotonic(), deadline, "keys were never polled")
+                time.sleep(0.01)
+            os.close(controller)
+            os.close(terminal)
+            output, _ = process.communicate(timeout=30)
+        finally:
+            process.kill()
+            process.wait()
+        self.assertEqual(output, b"key 00 00\r\nend\r\n")
+        self.assertEqual(process.returncode, 0)
 
 
 def drop_privileges():

@@ -486,6 +486,29 @@ class StandardInputPipe(unittest.TestCase):
         os.close(slave)
 
 
+class HungUpTerminal(unittest.TestCase):
+    """A terminal whose other end has closed. The probe is in no session of the terminal's,
+    so no SIGHUP reaches it, as for a program that ignores the signal."""
+
+    def test_fails_the_console_input_operations_as_the_end_of_input(self):
+        master, slave = os.openpty()
+        report_read, report_write = os.pipe()
+        steps = ["mode", "0", "peek", "ready", "sleep", "300", "key", "mode", "7", "read", "80"]
+        with os.fdopen(report_read, "rb") as reports:
+            process = subprocess.Popen(
+                ["sh", "-c", f'exec "$0" "$@" 3>&{report_write}', PROBE, *steps], stdin=slave,
+                stdout=slave, stderr=subprocess.DEVNULL, pass_fds=(report_write,),
+                start_new_session=True)
+            os.close(report_write)
+            self.assertEqual(reports.readline(), b"peek 0\n")
+            self.assertEqual(reports.readline(), b"ready\n")
+            os.close(master)
+            os.close(slave)
+            # 38: the end of the input has been reached.
+            self.assertEqual(reports.read(), b"failed 38\nread 0 0 error 38\n")
+        self.assertEqual(process.wait(timeout=20), 0)
+
+
 class Restoration(unittest.TestCase):
     def assert_put_back(self, probe):
         self.assertEqual(probe.settings(), probe.before)
