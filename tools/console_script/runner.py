@@ -1,0 +1,189 @@
+"""One program in a pseudo-terminal of its own, its output read into a screen.
+
+The program leads a new session with the terminal as its controlling terminal, as a
+program started from a shell in a terminal window would. Its terminal's size is set
+before it starts: a Wine console takes its size once, at start.
+"""
+
+import errno
+import fcntl
+import os
+import select
+import signal
+import struct
+import subprocess
+import termios
+import time
+
+from .terminal import Screen
+
+READ_SIZE = 65536
+
+# A program's output kept for its transcript; a flood beyond it is counted, not kept.
+TRANSCRIPT_LIMIT = 16 * 1024 * 1024
+
+# How long the terminal may stay open after the program has ended: under Wine its
+# console host draws the last output and closes the terminal a moment later.
+CLOSING_TIME = 2.0
+
+
+class ProgramRun:
+    def __init__(self, command, rows, columns, environment):
+        self.master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        self.settings_before = termios.tcgetattr(slave)
+        self.screen = Screen(rows, columns)
+        self.output = bytearray()
+        self.output_size = 0
+        # What went each way and when, for the transcript: (seconds, "out" or "in", bytes).
+        self.events = []
+        self.started = time.monotonic()
+        self.terminal_closed = False
+        self.ended_at = None
+        try:
+            self.process = subprocess.Popen(
+                command, stdin=slave, stdout=slave, stderr=slave, env=environment,
+                start_new_session=True, preexec_fn=take_terminal, close_fds=True)
+        except OSError:
+            os.close(slave)
+            self.close()
+            raise
+        os.close(slave)
+        self.pid = self.process.pid
+        os.set_blocking(self.master, False)
+
+    # ----- output ---------------------------------------------------------------
+
+    def read_until(self, deadline, condition=lambda: False):
+        """Reads output into the screen until condition() holds or the deadline has
+        passed; gives condition()'s last value. Once the program has ended, it stops
+        as soon as nothing more can come."""
+        while not condition() and not self.terminal_closed:
+            now = time.monotonic()
+            if self.ended_at is None and self.ended():
+                self.ended_at = now
+            if self.ended_at is not None:
+                deadline = min(deadline, self.ended_at + CLOSING_TIME)
+            if now >= deadline:
+                break
+            self._read(deadline)
+        return condition()
+
+    def pause(self, seconds):
+        """Keeps reading output for the given time."""
+        self.read_until(time.monotonic() + seconds)
+
+    def _read(self, deadline):
+        wait = max(0.0, min(deadline - time.monotonic(), 0.05))
+        if not select.select([self.master], [], [], wait)[0]:
+            return
+        try:
+            data = os.read(self.master, READ_SIZE)
+        except BlockingIOError:
+            return
+        except OSError as error:
+            # EIO: every holder of the terminal's other side has closed it.
+            if error.errno != errno.EIO:
+                raise
+            data = b""
+        if not data:
+            self.terminal_closed = True
+            return
+        self.screen.feed(data)
+        self.output_size += len(data)
+        kept = data[:max(0, TRANSCRIPT_LIMIT - len(self.output))]
+        if kept:
+            self.output += kept
+            self.events.append((self.elapsed(), "out", bytes(kept)))
+
+    def elapsed(self):
+        return time.monotonic() - self.started
+
+    # ----- input ----------------------------------------------------------------
+
+    def write(self, data):
+        """Sends bytes as typed at the keyboard, with one write."""
+        self.events.append((self.elapsed(), "in", bytes(data)))
+        os.write(self.master, data)
+
+    def settings(self):
+        """The terminal's settings as they are now (the master gives the slave's)."""
+        return termios.tcgetattr(self.master)
+
+    def end_of_file_character(self):
+        return self.settings()[6][termios.VEOF]
+
+    # ----- the process ------------------------------------------------------------
+
+    def ended(self):
+        return self.process.poll() is not None
+
+    def wait_for_end(self, deadline):
+        """The exit status once the program has ended (a signal as its negative
+        number), or None at the deadline. Output goes on being read meanwhile."""
+        self.read_until(deadline, self.ended)
+        return self.process.returncode
+
+    def session_processes(self):
+        """Every process left in the program's session: under Wine its console host
+        and whatever else it started there."""
+        found = []
+        for entry in os.listdir("/proc"):
+            if entry.isdigit() and session_of(int(entry)) == self.pid:
+                found.append(int(entry))
+        return found
+
+    def settle(self, seconds):
+        """After the program's end: reads until its terminal has closed and its
+        session is empty (under Wine its console host ends a moment after it), for at
+        most the given time."""
+        deadline = time.monotonic() + seconds
+        self.read_until(deadline, lambda: self.terminal_closed)
+        while self.session_processes() and time.monotonic() < deadline:
+            time.sleep(0.01)
+
+    def stop(self):
+        """Ends the program, if it still runs, and everything left in its session;
+        gives the process number and name of each that was still running."""
+        running = [] if self.ended() else [self.pid]
+        running += [pid for pid in self.session_processes() if pid != self.pid]
+        running = [(pid, process_name(pid)) for pid in running]
+        for pid, _ in running:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        self.process.wait()
+        deadline = time.monotonic() + CLOSING_TIME
+        while self.session_processes() and time.monotonic() < deadline:
+            self._read(deadline)
+        return running
+
+    def close(self):
+        if self.master is not None:
+            os.close(self.master)
+            self.master = None
+        self.screen.close()
+
+
+def take_terminal():
+    """In the new process, after setsid: its standard input becomes its controlling
+    terminal."""
+    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+
+def session_of(pid):
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as stat:
+            fields = stat.read().rsplit(b")", 1)[1].split()
+    except OSError:
+        return None
+    return int(fields[3])  # after the state, the parent and the process group
+
+
+def process_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as comm:
+            return comm.read().strip()
+    except OSError:
+        return "?"
