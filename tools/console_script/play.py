@@ -39,6 +39,7 @@ class StepResult:
     verdict: str  # passed, failed, not run
     details: list = dataclasses.field(default_factory=list)
     seconds: float = 0.0
+    stopped: bool = False  # the steps after it were not run
 
 
 @dataclasses.dataclass
@@ -111,6 +112,7 @@ class Player:
         self.prefix = prefix
         self.run = None  # the ProgramRun of the program started last
         self.on_wine = False
+        self.console_has_input = False
         self.outcome = ScriptRun(script, build)
 
     def play(self):
@@ -118,27 +120,30 @@ class Player:
         steps = list(self.script.steps)
         try:
             while steps:
-                step = steps.pop(0)
-                began = time.monotonic()
-                result = StepResult(step, "passed")
-                try:
-                    note = self.perform(step)
-                    if note:
-                        result.details.append(note)
-                except CheckFailed as failure:
-                    result.verdict, result.details = "failed", failure.details
-                except StopScript as failure:
-                    result.verdict, result.details = "failed", failure.details
-                    self.outcome.results.append(result)
-                    result.seconds = time.monotonic() - began
+                result = self.play_step(steps.pop(0))
+                self.outcome.results.append(result)
+                if result.stopped:
                     self.outcome.results += [StepResult(rest, "not run") for rest in steps]
                     break
-                result.seconds = time.monotonic() - began
-                self.outcome.results.append(result)
         finally:
             self.finish_program()
         self.outcome.seconds = time.monotonic() - started
         return self.outcome
+
+    def play_step(self, step):
+        began = time.monotonic()
+        result = StepResult(step, "passed")
+        try:
+            note = self.perform(step)
+            if note:
+                result.details.append(note)
+        except CheckFailed as failure:
+            result.verdict, result.details = "failed", failure.details
+        except StopScript as failure:
+            result.verdict, result.details = "failed", failure.details
+            result.stopped = True
+        result.seconds = time.monotonic() - began
+        return result
 
     # ----- the program ------------------------------------------------------------
 
@@ -148,21 +153,22 @@ class Player:
             raise StopScript("no program is running")
         if self.run.ended():
             self.run.read_until(time.monotonic())
-            raise StopScript(f"the program had already ended ({self.describe_end()})")
+            raise StopScript(f"the program {self.describe_end()} before this step")
         return self.run
 
     def describe_end(self):
+        """How the program ended, to follow "the program"."""
         status = self.run.process.returncode
         if status is None:
-            return "still running"
+            return "is still running"
         if status < 0:
             try:
                 name = signal.Signals(-status).name
             except ValueError:
                 name = f"signal {-status}"
-            return f"ended by {name} ({signal.strsignal(-status)})"
+            return f"was ended by {name} ({signal.strsignal(-status)})"
         report = self.wine_report()
-        return f"exit code {status}" + (f"; Wine: {report}" if report else "")
+        return f"ended with exit code {status}" + (f"; Wine: {report}" if report else "")
 
     def wine_report(self):
         """Wine's own line about a fault that ended the program, if it wrote one."""
@@ -226,6 +232,7 @@ class Player:
             raise StopScript(f"there is no program {step.program} (nor {step.program}.exe) "
                              f"in {self.folder}")
         self.on_wine = wine.is_windows_program(path)
+        self.console_has_input = False
         environment = dict(os.environ, TERM="xterm")
         for name in ("LINES", "COLUMNS"):
             environment.pop(name, None)
@@ -248,10 +255,24 @@ class Player:
 
     def type_keys(self, keys):
         run = self.running()
+        if self.on_wine and not self.console_has_input:
+            self.wait_for_console_input()
         for data in keys:
             run.write(data)
             gap = ESCAPE_GAP if data == b"\x1b" else 0.0
             run.pause(max(self.settings.typing_delay, gap))
+
+    def wait_for_console_input(self):
+        """A Wine console takes the terminal's input (echo off, keys one by one) only
+        when its program first asks for input; a key typed before would be echoed by
+        the terminal itself."""
+        run = self.run
+        deadline = time.monotonic() + self.settings.timeout
+        if not run.read_until(deadline, lambda: not run.echoes() or run.ended()):
+            raise StopScript(f"the program asks for no input: its Wine console had not "
+                             f"taken the keyboard after {self.settings.timeout:g} s")
+        self.running()
+        self.console_has_input = True
 
     def do_type(self, step):
         keys = [character.encode() for character in step.text]
@@ -272,10 +293,9 @@ class Player:
                 self.check(step.until, wait_until)
                 return f"pressed {presses} times" if presses > 1 else None
             except CheckFailed as failure:
+                # What the program does with keys after that is anyone's guess.
                 if time.monotonic() >= deadline or self.run.ended():
-                    failure.details.append(f"pressed {presses} times")
-                    raise
-                continue
+                    raise StopScript(*failure.details, f"pressed {presses} times") from None
 
     def do_pause(self, step):
         if self.run is None:
@@ -358,10 +378,17 @@ def quoted(text):
 
 
 def pointer(expected, shown, indent):
-    """A line with a ^ under the first column where the two texts differ."""
+    """A line with a ^ under the first column where the two texts differ; none when
+    one of them is empty."""
+    if not expected or not shown:
+        return None
     column = next((index for index, (a, b) in enumerate(zip(expected, shown)) if a != b),
                   min(len(expected), len(shown)))
     return " " * (indent + 1 + column) + f"^ column {column}"
+
+
+def without_none(lines):
+    return [line for line in lines if line is not None]
 
 
 def outside(step, screen):
@@ -372,7 +399,8 @@ def outside(step, screen):
 
 
 def compare_text(step, screen):
-    if any(step.text in row for row in screen.text()):
+    # Whole rows, blanks at their ends included: a prompt's text ends in a blank.
+    if any(step.text in "".join(text for text, _ in row) for row in screen.cells()):
         return None
     return Difference([f"{quoted(step.text)} did not appear on the screen"])
 
@@ -385,8 +413,8 @@ def compare_row(step, screen):
     expected = step.text.rstrip()
     if shown == expected:
         return None
-    return Difference([f"row {step.row} differs", "expected: " + quoted(expected),
-                       "shown:    " + quoted(shown), pointer(expected, shown, 10)])
+    return Difference(without_none([f"row {step.row} differs", "expected: " + quoted(expected),
+                                    "shown:    " + quoted(shown), pointer(expected, shown, 10)]))
 
 
 def compare_screen(step, screen):
@@ -404,7 +432,7 @@ def compare_screen(step, screen):
         details += [f"row {row:2} expected: {quoted(expected[row])}",
                     f"       shown:    {quoted(shown[row])}",
                     pointer(expected[row], shown[row], 17)]
-    return Difference(details)
+    return Difference(without_none(details))
 
 
 def compare_colours(step, screen):

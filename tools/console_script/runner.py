@@ -110,6 +110,11 @@ class ProgramRun:
         """The terminal's settings as they are now (the master gives the slave's)."""
         return termios.tcgetattr(self.master)
 
+    def echoes(self):
+        """Whether the terminal itself echoes what is typed (a Wine console turns
+        that off when its program first asks for input)."""
+        return bool(self.settings()[3] & termios.ECHO)
+
     def end_of_file_character(self):
         return self.settings()[6][termios.VEOF]
 
@@ -122,15 +127,23 @@ class ProgramRun:
         """The exit status once the program has ended (a signal as its negative
         number), or None at the deadline. Output goes on being read meanwhile."""
         self.read_until(deadline, self.ended)
+        if self.terminal_closed and not self.ended():
+            # The terminal closes as the program exits, a moment before it has ended.
+            try:
+                self.process.wait(timeout=max(0.0, deadline - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                pass
         return self.process.returncode
 
     def session_processes(self):
-        """Every process left in the program's session: under Wine its console host
-        and whatever else it started there."""
+        """Every live process left in the program's session: under Wine its console
+        host and whatever else it started there. Zombies have ended already."""
         found = []
         for entry in os.listdir("/proc"):
-            if entry.isdigit() and session_of(int(entry)) == self.pid:
-                found.append(int(entry))
+            if entry.isdigit():
+                session, state = session_of(int(entry))
+                if session == self.pid and state != "Z":
+                    found.append(int(entry))
         return found
 
     def settle(self, seconds):
@@ -173,12 +186,13 @@ def take_terminal():
 
 
 def session_of(pid):
+    """A process's session and its state (Z for a zombie)."""
     try:
         with open(f"/proc/{pid}/stat", "rb") as stat:
             fields = stat.read().rsplit(b")", 1)[1].split()
     except OSError:
-        return None
-    return int(fields[3])  # after the state, the parent and the process group
+        return None, None
+    return int(fields[3]), fields[0].decode()  # after it: parent, process group, session
 
 
 def process_name(pid):
