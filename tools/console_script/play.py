@@ -112,7 +112,6 @@ class Player:
         self.prefix = prefix
         self.run = None  # the ProgramRun of the program started last
         self.on_wine = False
-        self.console_has_input = False
         self.outcome = ScriptRun(script, build)
 
     def play(self):
@@ -232,7 +231,6 @@ class Player:
             raise StopScript(f"there is no program {step.program} (nor {step.program}.exe) "
                              f"in {self.folder}")
         self.on_wine = wine.is_windows_program(path)
-        self.console_has_input = False
         environment = dict(os.environ, TERM="xterm")
         for name in ("LINES", "COLUMNS"):
             environment.pop(name, None)
@@ -255,24 +253,24 @@ class Player:
 
     def type_keys(self, keys):
         run = self.running()
-        if self.on_wine and not self.console_has_input:
-            self.wait_for_console_input()
         for data in keys:
+            self.wait_for_reader()
             run.write(data)
             gap = ESCAPE_GAP if data == b"\x1b" else 0.0
             run.pause(max(self.settings.typing_delay, gap))
 
-    def wait_for_console_input(self):
-        """A Wine console takes the terminal's input (echo off, keys one by one) only
-        when its program first asks for input; a key typed before would be echoed by
-        the terminal itself."""
+    def wait_for_reader(self):
+        """Types only into a program that waits for input, as a person would: one that
+        is about to turn echo off would have the terminal echo the key first. A Wine
+        console takes the terminal's input when its program first asks for input."""
         run = self.run
+        if run.reads_input():
+            return
         deadline = time.monotonic() + self.settings.timeout
-        if not run.read_until(deadline, lambda: not run.echoes() or run.ended()):
-            raise StopScript(f"the program asks for no input: its Wine console had not "
-                             f"taken the keyboard after {self.settings.timeout:g} s")
+        if not run.read_until(deadline, lambda: run.ended() or run.reads_input()):
+            raise StopScript(f"the program reads no input: it was not waiting for a key or "
+                             f"a line after {self.settings.timeout:g} s")
         self.running()
-        self.console_has_input = True
 
     def do_type(self, step):
         keys = [character.encode() for character in step.text]

@@ -22,6 +22,9 @@ READ_SIZE = 65536
 # A program's output kept for its transcript; a flood beyond it is counted, not kept.
 TRANSCRIPT_LIMIT = 16 * 1024 * 1024
 
+# The number of read() on x86 with 32-bit and with 64-bit words.
+READ_SYSCALL = {32: 3, 64: 0}
+
 # How long the terminal may stay open after the program has ended: under Wine its
 # console host draws the last output and closes the terminal a moment later.
 CLOSING_TIME = 2.0
@@ -40,6 +43,7 @@ class ProgramRun:
         self.started = time.monotonic()
         self.terminal_closed = False
         self.ended_at = None
+        self.word_size = None
         try:
             self.process = subprocess.Popen(
                 command, stdin=slave, stdout=slave, stderr=slave, env=environment,
@@ -114,6 +118,41 @@ class ProgramRun:
         """Whether the terminal itself echoes what is typed (a Wine console turns
         that off when its program first asks for input)."""
         return bool(self.settings()[3] & termios.ECHO)
+
+    def reads_input(self):
+        """Whether the program waits for what is typed: its terminal reads keys one by
+        one with no echo (a key poll, a Wine console), or a thread of it is blocked in
+        a read of a terminal (a line read). A key typed before that, while the program is on its way
+        to turning echo off, would be echoed by the terminal."""
+        if not self.echoes():
+            return True
+        try:
+            tasks = os.listdir(f"/proc/{self.pid}/task")
+        except OSError:
+            return False
+        return any(self._blocked_in_read(task) for task in tasks)
+
+    def _blocked_in_read(self, task):
+        """Whether the thread waits in a read of a terminal."""
+        try:
+            with open(f"/proc/{self.pid}/task/{task}/syscall") as syscall:
+                fields = syscall.read().split()
+            if fields[0] != str(READ_SYSCALL[self._word_size()]):
+                return False
+            source = os.readlink(f"/proc/{self.pid}/fd/{int(fields[1], 16)}")
+        except (OSError, IndexError, ValueError):
+            return False
+        return source.startswith(("/dev/pts/", "/dev/tty"))
+
+    def _word_size(self):
+        """32 or 64: the system call numbers depend on it."""
+        if self.word_size is None:
+            try:
+                with open(f"/proc/{self.pid}/exe", "rb") as program:
+                    self.word_size = 32 if program.read(5)[4:5] == b"\x01" else 64
+            except OSError:
+                return 64
+        return self.word_size
 
     def end_of_file_character(self):
         return self.settings()[6][termios.VEOF]

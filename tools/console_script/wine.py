@@ -101,8 +101,8 @@ class WinePrefix:
         status = os.stat(self.path)
         return f"server-{status.st_dev:x}-{status.st_ino:x}"
 
-    def server_running(self):
-        """Whether a wineserver of this prefix runs: its working folder is the
+    def server_process(self):
+        """The wineserver of this prefix, if one runs: its working folder is the
         prefix's folder in Wine's server directory."""
         ending = "/" + self.server_id()
         for entry in os.listdir("/proc"):
@@ -113,10 +113,13 @@ class WinePrefix:
                     if not comm.read().startswith("wineserver"):
                         continue
                 if os.readlink(f"/proc/{entry}/cwd").endswith(ending):
-                    return True
+                    return int(entry)
             except OSError:
                 continue
-        return False
+        return None
+
+    def server_running(self):
+        return self.server_process() is not None
 
     def close(self):
         """Stops this prefix's server and every Wine process of it, and lets the
