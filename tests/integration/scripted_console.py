@@ -38,10 +38,11 @@ def script_file(folder, name, text):
     return path
 
 
-def player(text, programs=None, prefix=None):
-    """A player of the script text on the build's programs, to play step by step."""
+def player(text, programs=None, prefix=None, folder=None):
+    """A player of the script text on the build's programs, to play step by step; the
+    programs run in the given folder."""
     return play.Player(script.parse(text), programs or PROGRAMS, "", play.Settings(),
-                       prefix or wine.WinePrefix(PREFIXES))
+                       prefix or wine.WinePrefix(PREFIXES), folder)
 
 
 def temporary_folder(test):

@@ -49,9 +49,13 @@ def svg(snapshot, title):
                          f'width="{len(cells) * CELL_WIDTH}" height="{CELL_HEIGHT}" '
                          f'fill="{CONSOLE_COLOURS[cells[0][1] >> 4]}"/>')
         for column, cells in runs(row, lambda cell: cell[1] & 0x0F):
-            text = "".join(cell[0] for cell in cells)
-            if not text.strip():
+            while cells and cells[-1][0] == " ":
+                cells = cells[:-1]
+            while cells and cells[0][0] == " ":
+                column, cells = column + 1, cells[1:]
+            if not cells:
                 continue
+            text = "".join(cell[0] for cell in cells)
             parts.append(f'<text x="{MARGIN + column * CELL_WIDTH}" '
                          f'y="{y + CELL_HEIGHT - 5}" textLength="{len(cells) * CELL_WIDTH}" '
                          f'lengthAdjust="spacingAndGlyphs" '

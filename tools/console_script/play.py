@@ -105,9 +105,13 @@ def find_program(folder, name):
 
 
 class Player:
-    def __init__(self, script, folder, build, settings, prefix):
+    """Plays a script on the programs of one build's folder; the programs run in the
+    working folder given, or in the tool's own."""
+
+    def __init__(self, script, folder, build, settings, prefix, working_folder=None):
         self.script = script
         self.folder = folder
+        self.working_folder = working_folder
         self.settings = dataclasses.replace(settings)
         self.prefix = prefix
         self.run = None  # the ProgramRun of the program started last
@@ -246,7 +250,7 @@ class Player:
         self.outcome.program = " ".join(command)
         try:
             self.run = ProgramRun(command, self.settings.rows, self.settings.columns,
-                                  environment)
+                                  environment, self.working_folder)
         except OSError as error:
             raise StopScript(f"{path} cannot be started: {error.strerror}") from None
         return "under Wine" if self.on_wine else None

@@ -147,6 +147,9 @@ def transcript(run):
              "# the seconds since its start. ESC is \\e, CR \\r, LF \\n, other control bytes",
              "# and bytes from 7F on \\xNN."]
     for seconds, direction, data in run.events:
+        if direction == "start":
+            lines.append(f"# started {data.decode()}")
+            continue
         mark = "<" if direction == "out" else ">"
         pieces = re.split(rb"(?<=\n)", data)
         for index, piece in enumerate(pieces):

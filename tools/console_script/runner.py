@@ -31,14 +31,15 @@ CLOSING_TIME = 2.0
 
 
 class ProgramRun:
-    def __init__(self, command, rows, columns, environment):
+    def __init__(self, command, rows, columns, environment, folder=None):
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         self.settings_before = termios.tcgetattr(slave)
         self.screen = Screen(rows, columns)
         self.output = bytearray()
         self.output_size = 0
-        # What went each way and when, for the transcript: (seconds, "out" or "in", bytes).
+        # What went each way and when, for the transcript: (seconds, "out", "in" or
+        # "start", bytes).
         self.events = []
         self.started = time.monotonic()
         self.terminal_closed = False
@@ -46,7 +47,7 @@ class ProgramRun:
         self.word_size = None
         try:
             self.process = subprocess.Popen(
-                command, stdin=slave, stdout=slave, stderr=slave, env=environment,
+                command, stdin=slave, stdout=slave, stderr=slave, env=environment, cwd=folder,
                 start_new_session=True, preexec_fn=take_terminal, close_fds=True)
         except OSError:
             os.close(slave)
@@ -54,6 +55,7 @@ class ProgramRun:
             raise
         os.close(slave)
         self.pid = self.process.pid
+        self.events.append((0.0, "start", f"{' '.join(command)} (process {self.pid})".encode()))
         os.set_blocking(self.master, False)
 
     # ----- output ---------------------------------------------------------------

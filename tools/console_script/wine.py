@@ -1,10 +1,11 @@
-"""The Wine prefixes of the tool's own, in which Windows programs run.
+"""The Wine prefix of the tool's own, in which Windows programs run.
 
-A run of the tool takes a prefix that no other run holds (a lock per prefix), so that
-at its end it can stop that prefix's server and helpers and touch no one else's. A
-prefix is made once (seconds); each run starts its server and helpers before the
-first program, on /dev/null: started by a program instead, they would write to its
-terminal and keep it open after the program's end.
+Runs of the tool at the same time share the prefix: each holds it with a shared
+lock, and the last one out stops its server and helpers, so that nothing is left
+running and no other run loses its programs; nobody else's prefix is touched. The
+prefix is made once (seconds); its server and helpers are started before the first
+program, on /dev/null: started by a program instead, they would write to its terminal
+and keep it open after the program's end.
 """
 
 import fcntl
@@ -13,7 +14,6 @@ import shutil
 import subprocess
 import time
 
-PREFIX_SLOTS = 32
 READY_MARK = ".console-script-ready"
 SERVER_STOP_TIME = 10.0
 
@@ -41,9 +41,8 @@ def is_windows_program(path):
 class WinePrefix:
     def __init__(self, folder):
         self.folder = folder
-        self.path = None
-        self._lock = None
-        self.server_started = False
+        self.path = os.path.join(folder, "wine-prefix")
+        self._use = None  # the shared lock of a run that uses the prefix
 
     def environment(self, base):
         environment = {name: value for name, value in base.items()
@@ -58,36 +57,31 @@ class WinePrefix:
         return [wine, program, *arguments]
 
     def prepare(self):
-        """Takes a prefix of its own, makes it if it is new, and starts its server
-        and helpers. Again after the server has gone, as it does on its own."""
-        if self.path is None:
-            self._take_slot()
-        if not os.path.exists(os.path.join(self.path, READY_MARK)):
-            self._make()
-        if not self.server_running():
-            self._quietly(["wineserver", "-p60"])
-            self._quietly(["wine", "wineboot"])
-            self.server_started = True
+        """Makes the prefix if it is new, and starts its server and helpers: before
+        the run's first Windows program, and again should the server have gone."""
+        if self._use is None:
+            os.makedirs(self.folder, exist_ok=True)
+            self._use = open(self.path + ".users.lock", "w")
+            # Waits while the last user before stops the server.
+            fcntl.flock(self._use, fcntl.LOCK_SH)
+        with self._setting_up():
+            if not os.path.exists(os.path.join(self.path, READY_MARK)):
+                self._make()
+            if not self.server_running():
+                self._quietly(["wineserver", "-p60"])
+                self._quietly(["wine", "wineboot"])
 
-    def _take_slot(self):
-        os.makedirs(self.folder, exist_ok=True)
-        for slot in range(PREFIX_SLOTS):
-            lock = open(os.path.join(self.folder, f"wine-prefix-{slot}.lock"), "w")
-            try:
-                fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
-            except BlockingIOError:
-                lock.close()
-                continue
-            self._lock = lock
-            self.path = os.path.join(self.folder, f"wine-prefix-{slot}")
-            return
-        raise RuntimeError(f"all {PREFIX_SLOTS} Wine prefixes in {self.folder} are in use")
+    def _setting_up(self):
+        lock = open(self.path + ".setup.lock", "w")
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        return lock
 
     def _make(self):
         shutil.rmtree(self.path, ignore_errors=True)
         os.makedirs(self.path)
         self._quietly(["wineboot", "-i"])
-        # Its first server ends a few seconds after the making; a new one is started.
+        # The server of the making ends a few seconds after it; one that stays is
+        # started after it.
         self._quietly(["wineserver", "-w"])
         with open(os.path.join(self.path, READY_MARK), "w"):
             pass
@@ -122,13 +116,20 @@ class WinePrefix:
         return self.server_process() is not None
 
     def close(self):
-        """Stops this prefix's server and every Wine process of it, and lets the
-        prefix go to another run."""
-        if self.path is not None and self.server_running():
-            self._quietly(["wineserver", "-k"])
-            deadline = time.monotonic() + SERVER_STOP_TIME
-            while self.server_running() and time.monotonic() < deadline:
-                time.sleep(0.02)
-        if self._lock is not None:
-            self._lock.close()
-            self._lock = None
+        """Lets the prefix go; the last run out stops its server and every Wine
+        process of it."""
+        if self._use is None:
+            return
+        try:
+            fcntl.flock(self._use, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            pass  # another run still uses it
+        else:
+            with self._setting_up():
+                if self.server_running():
+                    self._quietly(["wineserver", "-k"])
+                    deadline = time.monotonic() + SERVER_STOP_TIME
+                    while self.server_running() and time.monotonic() < deadline:
+                        time.sleep(0.02)
+        self._use.close()
+        self._use = None
