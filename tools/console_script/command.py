@@ -73,6 +73,8 @@ def end_on_signal(number, _frame):
 
 def main(argv=None):
     options = arguments(sys.argv[1:] if argv is None else argv)
+    # A screen may hold any character; a terminal that cannot show one gets its code.
+    sys.stdout.reconfigure(errors="backslashreplace")
     for number in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(number, end_on_signal)
     builds = options.programs or [("", ".")]

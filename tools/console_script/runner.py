@@ -44,7 +44,6 @@ class ProgramRun:
         self.started = time.monotonic()
         self.terminal_closed = False
         self.ended_at = None
-        self.word_size = None
         try:
             self.process = subprocess.Popen(
                 command, stdin=slave, stdout=slave, stderr=slave, env=environment, cwd=folder,
@@ -147,14 +146,13 @@ class ProgramRun:
         return source.startswith(("/dev/pts/", "/dev/tty"))
 
     def _word_size(self):
-        """32 or 64: the system call numbers depend on it."""
-        if self.word_size is None:
-            try:
-                with open(f"/proc/{self.pid}/exe", "rb") as program:
-                    self.word_size = 32 if program.read(5)[4:5] == b"\x01" else 64
-            except OSError:
-                return 64
-        return self.word_size
+        """32 or 64: the system call numbers depend on it. Read anew each time: a
+        program may start as a script and go on as what the script runs."""
+        try:
+            with open(f"/proc/{self.pid}/exe", "rb") as program:
+                return 32 if program.read(5)[4:5] == b"\x01" else 64
+        except OSError:
+            return 64
 
     def end_of_file_character(self):
         return self.settings()[6][termios.VEOF]
