@@ -2,7 +2,6 @@
 status is 0 only when every step of every script passed."""
 
 import argparse
-import dataclasses
 import re
 import signal
 import sys
@@ -99,7 +98,7 @@ def main(argv=None):
             script_runs = []
             for name, folder in builds:
                 player = play.Player(parsed, folder, name if several_builds else "",
-                                     dataclasses.replace(settings), prefix)
+                                     settings, prefix)
                 run = player.play()
                 files = []
                 if options.keep == "all" or (options.keep == "failures" and not run.passed):

@@ -50,18 +50,15 @@ def screen_lines(snapshot):
 
 
 def script_report(run, files=None, show_screen=False):
-    title = f"{run.script.path} on {run.build}" if run.build else run.script.path
-    lines = [title]
+    lines = [f"{run.script.path} on {run.build}" if run.build else run.script.path]
     lines += step_lines(run)
     lines += program_lines(run)
-    failed = len(run.failures)
-    counted = len(run.results)
-    if failed or any(result.verdict == "not run" for result in run.results):
-        lines.append(f"  FAILED: {failed} of {counted} steps failed"
-                     + (f", {counted - failed - passed_count(run)} not run"
-                        if counted - failed - passed_count(run) else ""))
+    counts = verdict_counts(run)
+    if run.passed:
+        lines.append(f"  passed: all {len(run.results)} steps")
     else:
-        lines.append(f"  passed: all {counted} steps")
+        lines.append(f"  FAILED: {counts['failed']} of {len(run.results)} steps failed" +
+                     (f", {counts['not run']} not run" if counts["not run"] else ""))
     if run.snapshot and (show_screen or not run.passed):
         lines += screen_lines(run.snapshot)
     if files:
@@ -69,17 +66,22 @@ def script_report(run, files=None, show_screen=False):
     return "\n".join(lines)
 
 
-def passed_count(run):
-    return sum(1 for result in run.results if result.verdict == "passed")
+def verdict_counts(run):
+    counts = dict.fromkeys(VERDICTS, 0)
+    for result in run.results:
+        counts[result.verdict] += 1
+    return counts
 
 
 def summary(runs):
     """A table of every run: script, build, verdict, steps, time."""
     header = ("script", "build", "result", "passed", "failed", "not run", "seconds")
-    rows = [(run.script.path, run.build or "-", "passed" if run.passed else "FAILED",
-             str(passed_count(run)), str(len(run.failures)),
-             str(sum(1 for result in run.results if result.verdict == "not run")),
-             f"{run.seconds:.2f}") for run in runs]
+    rows = []
+    for run in runs:
+        counts = verdict_counts(run)
+        rows.append((run.script.path, run.build or "-", "passed" if run.passed else "FAILED",
+                     str(counts["passed"]), str(counts["failed"]), str(counts["not run"]),
+                     f"{run.seconds:.2f}"))
     widths = [max(len(row[index]) for row in rows + [header]) for index in range(len(header))]
     numeric = {3, 4, 5, 6}
 

@@ -123,8 +123,8 @@ class ProgramRun:
     def reads_input(self):
         """Whether the program waits for what is typed: its terminal reads keys one by
         one with no echo (a key poll, a Wine console), or a thread of it is blocked in
-        a read of a terminal (a line read). A key typed before that, while the program is on its way
-        to turning echo off, would be echoed by the terminal."""
+        a read of a terminal (a line read). A key typed before that, while the program
+        is on its way to turning echo off, would be echoed by the terminal."""
         if not self.echoes():
             return True
         try:

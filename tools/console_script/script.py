@@ -17,6 +17,12 @@ class ScriptError(ValueError):
         self.line = line
 
 
+class ScriptErrors(ValueError):
+    def __init__(self, path, errors):
+        super().__init__("\n".join(f"{path}: {error}" for error in errors))
+        self.path, self.errors = path, errors
+
+
 @dataclasses.dataclass
 class Step:
     line: int  # where it stands in the script, from 1
@@ -38,10 +44,6 @@ class Step:
     seconds: float = None
     setting: str = None
     size: tuple = None  # columns, rows
-
-    @property
-    def is_check(self):
-        return self.action.startswith("expect") or self.action == "wait"
 
 
 @dataclasses.dataclass
@@ -317,12 +319,6 @@ def parse(text, path="<script>"):
     if errors:
         raise ScriptErrors(path, errors)
     return Script(path, steps)
-
-
-class ScriptErrors(ValueError):
-    def __init__(self, path, errors):
-        super().__init__("\n".join(f"{path}: {error}" for error in errors))
-        self.path, self.errors = path, errors
 
 
 def read(path):
