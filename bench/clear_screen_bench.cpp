@@ -12,15 +12,15 @@ constexpr std::int16_t Columns = 120;
 constexpr std::int16_t Rows = 9001;
 
 void Run(benchmark::State& state, int) {
-  discarding::SetScreenSize(Columns, Rows);
-  discarding::ResetCellWrites();
+  platform::discarding::SetScreenSize(Columns, Rows);
+  platform::discarding::ResetCellWrites();
   for (auto _ : state) {
     ClearScreen();
   }
   const auto clears = static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * Columns * Rows);
-  state.counters["writes"] = static_cast<double>(discarding::CellWriteCalls()) / clears;
-  state.counters["longest_run"] = discarding::LongestCellRun();
+  state.counters["writes"] = static_cast<double>(platform::discarding::CellWriteCalls()) / clears;
+  state.counters["longest_run"] = platform::discarding::LongestCellRun();
 }
 
 const bool Registered = [] {

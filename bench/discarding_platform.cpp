@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace discarding {
+namespace platform::discarding {
 namespace {
 
 bool Keeping = false;
@@ -76,7 +76,7 @@ void SetInputDescriptor(int descriptor) {
   InputDescriptor = descriptor;
 }
 
-}  // namespace discarding
+}  // namespace platform::discarding
 
 namespace platform {
 

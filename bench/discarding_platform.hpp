@@ -8,7 +8,7 @@
 
 #include "platform/platform.hpp"
 
-namespace discarding {
+namespace platform::discarding {
 
 // The console's handles. Output is a console; input is a file, not a console.
 inline constexpr platform::Handle InputHandle = platform::Handle(0x10);
@@ -31,4 +31,4 @@ void ResetCellWrites();
 // The descriptor that ReadFile on the input handle reads: 0 (standard input) at first.
 void SetInputDescriptor(int descriptor);
 
-}  // namespace discarding
+}  // namespace platform::discarding

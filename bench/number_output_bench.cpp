@@ -56,8 +56,8 @@ Values MixedSigned() {
 
 void Write(const char* bytes, std::size_t count) {
   platform::Dword written = 0;
-  platform::WriteConsoleA(discarding::OutputHandle, bytes, static_cast<platform::Dword>(count),
-                          &written, nullptr);
+  platform::WriteConsoleA(platform::discarding::OutputHandle, bytes,
+                          static_cast<platform::Dword>(count), &written, nullptr);
 }
 
 // ----- The sides -------------------------------------------------------------
@@ -168,14 +168,14 @@ const bool Registered = [] {
 template <typename Side>
 std::string WriteOf(std::uint32_t value) {
   Side::Put(value);
-  return std::string(discarding::LastWrite());
+  return std::string(platform::discarding::LastWrite());
 }
 
 // Every value of every case gives the same bytes on each side (the hexadecimal text of
 // std::to_chars is another text and is not compared).
 template <typename Library, typename Reference>
 std::string Compare(const std::vector<Case>& cases) {
-  discarding::KeepWrites(true);
+  platform::discarding::KeepWrites(true);
   std::string difference;
   for (const Case& c : cases) {
     for (const std::uint32_t value : c.values.table) {
@@ -186,7 +186,7 @@ std::string Compare(const std::vector<Case>& cases) {
       }
     }
   }
-  discarding::KeepWrites(false);
+  platform::discarding::KeepWrites(false);
   return difference;
 }
 

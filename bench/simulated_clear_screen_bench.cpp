@@ -12,7 +12,7 @@ namespace {
 constexpr int Columns = 120;
 constexpr int Rows = 9001;
 
-using simulated::Operation;
+using platform::simulated::Operation;
 
 struct CallCount {
   std::size_t characters = 0;
@@ -24,7 +24,7 @@ struct CallCount {
 
 CallCount CountCalls() {
   CallCount count;
-  for (const simulated::Call& call : simulated::Calls()) {
+  for (const platform::simulated::Call& call : platform::simulated::Calls()) {
     switch (call.operation) {
       case Operation::WriteConsoleOutputCharacterA:
         ++count.characters;
@@ -48,10 +48,10 @@ CallCount CountCalls() {
 }
 
 void Prepare() {
-  simulated::Reset();
-  simulated::SetBufferSize(Columns, Rows, 25);
-  simulated::FillScreen('x', 0x1E);
-  simulated::ForgetCalls();
+  platform::simulated::Reset();
+  platform::simulated::SetBufferSize(Columns, Rows, 25);
+  platform::simulated::FillScreen('x', 0x1E);
+  platform::simulated::ForgetCalls();
 }
 
 void Run(benchmark::State& state, int) {
@@ -61,7 +61,7 @@ void Run(benchmark::State& state, int) {
     ClearScreen();
     state.PauseTiming();
     count = CountCalls();
-    simulated::ForgetCalls();
+    platform::simulated::ForgetCalls();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * Columns * Rows);
@@ -88,7 +88,7 @@ const bool Checked = bench::RegisterCheck("clear screen", [] {
            ", " + std::to_string(count.cursorMoves);
   }
   for (int row = 0; row < Rows; ++row) {
-    if (simulated::RowText(row) != std::string(Columns, ' ')) {
+    if (platform::simulated::RowText(row) != std::string(Columns, ' ')) {
       return "row " + std::to_string(row) + " is not blank";
     }
   }

@@ -9,12 +9,12 @@
 
 // The console: handles fetched once, on the first console call, and never closed.
 struct ConsoleRecord {
-  std::uint8_t initialised;  // 0 until EnsureConsole has run, then 1 for good
+  std::uint8_t initialised;  // 0 until SetUpConsole has run, then 1 for good
   platform::Handle inputHandle;
   platform::Handle outputHandle;
   platform::Dword writeCount;  // what the last write reported; nothing reads it
   // A standard stream that is a file or a pipe is no console: output to it goes
-  // through WriteFile. Decided once, by EnsureConsole.
+  // through WriteFile. Decided once, by SetUpConsole.
   bool outputIsConsole;
   bool inputIsConsole;
 };
@@ -34,7 +34,15 @@ inline constinit std::uint32_t ReadCount = 0;
 inline constinit platform::SystemTime TimeBuffer{};
 
 // Fetches the standard handles and learns whether each is a console.
-void EnsureConsole();
+void SetUpConsole();
+
+// What every console routine does first: sets the console up on the first such call of
+// a process.
+inline void EnsureConsole() {
+  if (ConsoleState.initialised == 0) [[unlikely]] {
+    SetUpConsole();
+  }
+}
 
 // The first write of a process: sets the console up, then writes as PutBytes does.
 void SetUpThenPut(const char* bytes, std::uint32_t count);

@@ -68,15 +68,11 @@ KeyPoll PollRedirected() {
 }  // namespace
 
 KeyPoll PollKey() {
-  if (ConsoleState.initialised == 0) {
-    EnsureConsole();
-  }
+  EnsureConsole();
   return ConsoleState.inputIsConsole ? PollConsole() : PollRedirected();
 }
 
 void DiscardKeys() {
-  if (ConsoleState.initialised == 0) {
-    EnsureConsole();
-  }
+  EnsureConsole();
   platform::FlushConsoleInputBuffer(ConsoleState.inputHandle);
 }

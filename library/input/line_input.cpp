@@ -98,9 +98,7 @@ std::uint32_t ReadRedirectedLine(char* buffer, std::uint32_t size) {
 }  // namespace
 
 std::uint32_t GetLine(char* buffer, std::uint32_t size) {
-  if (ConsoleState.initialised == 0) {
-    EnsureConsole();
-  }
+  EnsureConsole();
   if (size == 0) {
     return 0;  // no room even for the terminator
   }

@@ -1,7 +1,7 @@
 // The console record's set-up, and the first write of a process, which makes it.
 #include "library/internal.hpp"
 
-void EnsureConsole() {
+void SetUpConsole() {
   ConsoleState.inputHandle = platform::GetStdHandle(platform::STD_INPUT_HANDLE);
   ConsoleState.outputHandle = platform::GetStdHandle(platform::STD_OUTPUT_HANDLE);
   // GetConsoleMode succeeds exactly on a console handle: that is how a redirected
@@ -15,6 +15,6 @@ void EnsureConsole() {
 // Apart from PutBytes, so that the writes after the first keep nothing for a set-up that
 // has already run.
 void SetUpThenPut(const char* bytes, std::uint32_t count) {
-  EnsureConsole();
+  SetUpConsole();
   PutBytes(bytes, count);
 }

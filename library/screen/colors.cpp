@@ -3,9 +3,7 @@
 #include "library/library.hpp"
 
 void SetColors(std::uint16_t attribute) {
-  if (ConsoleState.initialised == 0) {
-    EnsureConsole();
-  }
+  EnsureConsole();
   platform::SetConsoleTextAttribute(ConsoleState.outputHandle, attribute);
 }
 

@@ -9,9 +9,7 @@ constinit platform::Coord CursorPosition{0, 0};
 }  // namespace
 
 void MoveCursor(std::uint8_t row, std::uint8_t column) {
-  if (ConsoleState.initialised == 0) {
-    EnsureConsole();
-  }
+  EnsureConsole();
   CursorPosition.X = column;
   CursorPosition.Y = row;
   // A position outside the buffer is refused by the console, and not reported.

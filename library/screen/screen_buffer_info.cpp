@@ -2,9 +2,7 @@
 #include "library/internal.hpp"
 
 platform::ConsoleScreenBufferInfo QueryScreenBuffer() {
-  if (ConsoleState.initialised == 0) {
-    EnsureConsole();
-  }
+  EnsureConsole();
   // On an output that is no console the query fails and leaves the record as it
   // was: zeroed, a buffer of no cells in attribute 0.
   platform::ConsoleScreenBufferInfo info{};

@@ -3,13 +3,13 @@
 #include <poll.h>
 #include <termios.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/posix/descriptor_io.hpp"
+#include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
 #include "platform/posix/key_decoder.hpp"
-#include "platform/posix/last_error.hpp"
 #include "platform/posix/screen.hpp"
 #include "platform/posix/terminal.hpp"
 
@@ -62,16 +62,6 @@ Dword TakePendingLine(void* buffer, Dword count) {
   return taken;
 }
 
-// One read that resumes after interruptions: a stop and continuation set the
-// terminal up again before it goes on.
-ssize_t ReadTerminal(int descriptor, void* buffer, Dword count) {
-  ssize_t result;
-  do {
-    result = ::read(descriptor, buffer, count);
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
-
 // Every line given out ends with CR LF, whatever the terminal gave: a reader that
 // drops the rest of a long line looks for its LF. The terminal gives a line without
 // its end at an end-of-input key in the middle of the line (the line goes on) and when
@@ -83,7 +73,7 @@ bool ReadLine(const HandleRecord& record) {
   Dword length = 0;
   for (;;) {
     const ssize_t result =
-        ReadTerminal(record.descriptor, Line.bytes + length, LineTextCapacity - length);
+        posix::ReadUninterrupted(record.descriptor, Line.bytes + length, LineTextCapacity - length);
     if (result < 0) {
       posix::SetLastErrorFromErrno();
       return false;
@@ -167,7 +157,8 @@ bool CollectEvents(const HandleRecord& record, bool untilOne) {
     }
     // Never more bytes than the queue has room for keys: each byte ends at most one.
     std::uint8_t bytes[EventCapacity];
-    const ssize_t result = ReadTerminal(record.descriptor, bytes, EventCapacity - Events.count);
+    const ssize_t result =
+        posix::ReadUninterrupted(record.descriptor, bytes, EventCapacity - Events.count);
     if (result <= 0) {
       if (result < 0) {
         posix::SetLastErrorFromErrno();
@@ -229,7 +220,8 @@ Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void*) {
     } else if (succeeded && (record->consoleMode & ENABLE_LINE_INPUT) == 0) {
       succeeded =
           posix::PrepareTerminal(record->descriptor, posix::TerminalUse::Keys, record->consoleMode);
-      const ssize_t result = succeeded ? ReadTerminal(record->descriptor, buffer, count) : -1;
+      const ssize_t result =
+          succeeded ? posix::ReadUninterrupted(record->descriptor, buffer, count) : -1;
       if (succeeded && result < 0) {
         posix::SetLastErrorFromErrno();
         succeeded = false;

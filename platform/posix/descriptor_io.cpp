@@ -4,9 +4,17 @@
 
 #include <cerrno>
 
-#include "platform/posix/last_error.hpp"
+#include "platform/posix/errors.hpp"
 
 namespace platform::posix {
+
+ssize_t ReadUninterrupted(int descriptor, void* bytes, Dword count) {
+  ssize_t result;
+  do {
+    result = ::read(descriptor, bytes, count);
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
 
 bool WriteAll(int descriptor, const void* bytes, Dword count, Dword* written) {
   const auto* next = static_cast<const unsigned char*>(bytes);

@@ -1,45 +1,181 @@
-// Files and the other byte streams behind a handle.
+// Files and the other byte streams behind a handle: opening files by name, with the
+// meaning that Win32 gives CreateFileA, reading and closing.
+//
+// Share mode 0 is kept with advisory locks (flock), which hold per open file
+// description: between two handles of one process as between processes. A handle of
+// share mode 0 holds the lock alone; any other share mode holds it shared, so that it
+// still keeps out a share-mode-0 handle and is kept out by one. Only regular files are
+// locked: sharing means nothing to a device, and a lock on /dev/null or a terminal
+// would keep every other program of ours from it.
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/posix/descriptor_io.hpp"
+#include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
-#include "platform/posix/last_error.hpp"
 
 namespace platform {
-
 namespace {
 
-// The record of a handle that allows the transfer (GENERIC_READ, GENERIC_WRITE or, to
-// close it, none), or nullptr with the last error set.
-posix::HandleRecord* StreamRecordOf(Handle handle, Dword transfer) {
-  posix::HandleRecord* record = posix::RecordOf(handle);
-  if (record == nullptr) {
-    posix::SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
+// Besides the control characters 1 to 31, the characters that Windows refuses in a
+// file name. A name with one is refused before anything is looked up, as there.
+constexpr char RefusedCharacters[] = "<>:\"|?*";
+constexpr unsigned char FirstPrintable = 32;
+
+constexpr mode_t NewFilePermissions = 0666;  // less the process's umask
+
+bool HasRefusedCharacter(const char* name) {
+  for (const char* place = name; *place != 0; ++place) {
+    if (static_cast<unsigned char>(*place) < FirstPrintable ||
+        std::strchr(RefusedCharacters, *place) != nullptr) {
+      return true;
+    }
   }
-  if ((record->refusedAccess & transfer) != 0) {
-    posix::SetLastError(ERROR_ACCESS_DENIED);
-    return nullptr;
+  return false;
+}
+
+// open() says ENOENT both for a missing file in an existing folder and for a missing
+// folder; Windows tells the two apart.
+Dword MissingNameError(const char* name) {
+  const char* lastSlash = std::strrchr(name, '/');
+  if (lastSlash == nullptr || lastSlash == name) {
+    return ERROR_FILE_NOT_FOUND;  // in the current folder, or in the root
   }
-  return record;
+  char folder[PATH_MAX];
+  const auto length = static_cast<std::size_t>(lastSlash - name);
+  if (length >= sizeof folder) {
+    return ERROR_PATH_NOT_FOUND;
+  }
+  std::memcpy(folder, name, length);
+  folder[length] = 0;
+  struct stat status {};
+  const bool folderExists = ::stat(folder, &status) == 0 && S_ISDIR(status.st_mode);
+  return folderExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+void SetErrorOfFailedOpen(const char* name) {
+  if (errno == ENOENT) {
+    posix::SetLastError(MissingNameError(name));
+  } else {
+    posix::SetLastErrorFromErrno();
+  }
+}
+
+int AccessFlagsOf(Dword access) {
+  const bool reads = (access & GENERIC_READ) != 0;
+  const bool writes = (access & GENERIC_WRITE) != 0;
+  if (reads && writes) {
+    return O_RDWR;
+  }
+  return writes ? O_WRONLY : O_RDONLY;
+}
+
+int OpenRetrying(const char* name, int flags) {
+  int descriptor;
+  do {
+    descriptor = ::open(name, flags, NewFilePermissions);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
+// The descriptor of the named file, never truncated: a file that another handle
+// holds must come out of this whole. existed tells whether it was there before.
+int OpenDescriptor(const char* name, int accessFlags, Dword disposition, bool& existed) {
+  const int flags = accessFlags | O_CLOEXEC | O_NOCTTY;
+  existed = true;
+  const int descriptor = OpenRetrying(name, flags);
+  if (descriptor >= 0 || disposition != CREATE_ALWAYS || errno != ENOENT) {
+    return descriptor;
+  }
+  existed = false;
+  const int created = OpenRetrying(name, flags | O_CREAT | O_EXCL);
+  if (created >= 0 || errno != EEXIST) {
+    return created;
+  }
+  // Made by someone else meanwhile, or a link to a missing file: open or make what
+  // the name leads to.
+  return OpenRetrying(name, flags | O_CREAT);
+}
+
+Handle Refuse(Dword code) {
+  posix::SetLastError(code);
+  return INVALID_HANDLE_VALUE;
+}
+
+Handle RefuseAndClose(int descriptor) {
+  const Dword code = posix::ErrorCodeOf(errno);
+  ::close(descriptor);
+  return Refuse(code);
 }
 
 }  // namespace
+
+Handle CreateFileA(const char* name, Dword access, Dword shareMode, void*, Dword disposition, Dword,
+                   Handle) {
+  if (name == nullptr || *name == 0) {
+    return Refuse(ERROR_PATH_NOT_FOUND);
+  }
+  if (HasRefusedCharacter(name)) {
+    return Refuse(ERROR_INVALID_NAME);
+  }
+  if (disposition != CREATE_ALWAYS && disposition != OPEN_EXISTING) {
+    return Refuse(ERROR_INVALID_PARAMETER);
+  }
+  posix::HandleRecord* record = posix::FreeRecord();
+  if (record == nullptr) {
+    return Refuse(ERROR_TOO_MANY_OPEN_FILES);
+  }
+
+  bool existed = false;
+  const int descriptor = OpenDescriptor(name, AccessFlagsOf(access), disposition, existed);
+  if (descriptor < 0) {
+    SetErrorOfFailedOpen(name);
+    return INVALID_HANDLE_VALUE;
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    return RefuseAndClose(descriptor);
+  }
+  if (S_ISDIR(status.st_mode)) {
+    ::close(descriptor);
+    return Refuse(ERROR_ACCESS_DENIED);
+  }
+  if (S_ISREG(status.st_mode)) {
+    const int lock = (shareMode == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    if (::flock(descriptor, lock) != 0) {
+      return RefuseAndClose(descriptor);  // EWOULDBLOCK: ERROR_SHARING_VIOLATION
+    }
+    // Emptied only now that the lock is held.
+    if (disposition == CREATE_ALWAYS && ::ftruncate(descriptor, 0) != 0) {
+      return RefuseAndClose(descriptor);
+    }
+  }
+
+  record->descriptor = descriptor;
+  record->medium = posix::Medium::NotYetKnown;
+  record->consoleMode = 0;
+  record->refusedAccess = (GENERIC_READ | GENERIC_WRITE) & ~access;
+  // As Win32 does, even on success: whether CREATE_ALWAYS met an existing file.
+  posix::SetLastError(disposition == CREATE_ALWAYS && existed ? ERROR_ALREADY_EXISTS
+                                                              : ERROR_SUCCESS);
+  return posix::HandleOf(*record);
+}
 
 // One read, as a synchronous handle gives it: what is there, up to count bytes;
 // 0 with success at the end of the stream.
 Bool ReadFile(Handle file, void* buffer, Dword count, Dword* read, void*) {
   *read = 0;
-  const posix::HandleRecord* record = StreamRecordOf(file, GENERIC_READ);
+  const posix::HandleRecord* record = posix::StreamRecordOf(file, GENERIC_READ);
   if (record == nullptr) {
     return 0;
   }
-  ssize_t result;
-  do {
-    result = ::read(record->descriptor, buffer, count);
-  } while (result < 0 && errno == EINTR);
+  const ssize_t result = posix::ReadUninterrupted(record->descriptor, buffer, count);
   if (result < 0) {
     posix::SetLastErrorFromErrno();
     return 0;
@@ -48,18 +184,9 @@ Bool ReadFile(Handle file, void* buffer, Dword count, Dword* read, void*) {
   return 1;
 }
 
-Bool WriteFile(Handle file, const void* buffer, Dword count, Dword* written, void*) {
-  *written = 0;
-  const posix::HandleRecord* record = StreamRecordOf(file, GENERIC_WRITE);
-  if (record == nullptr) {
-    return 0;
-  }
-  return posix::WriteAll(record->descriptor, buffer, count, written);
-}
-
 // The record is free again at once; so is its descriptor number.
 Bool CloseHandle(Handle object) {
-  posix::HandleRecord* record = StreamRecordOf(object, 0);
+  posix::HandleRecord* record = posix::StreamRecordOf(object, 0);
   if (record == nullptr) {
     return 0;
   }

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/posix/last_error.hpp"
+#include "platform/posix/errors.hpp"
 
 namespace platform::posix {
 namespace {
@@ -55,6 +55,19 @@ HandleRecord* ConsoleRecordOf(Handle console) {
   HandleRecord* record = RecordOf(console);
   if (record == nullptr || !IsTerminal(*record)) {
     SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return record;
+}
+
+HandleRecord* StreamRecordOf(Handle handle, Dword transfer) {
+  HandleRecord* record = RecordOf(handle);
+  if (record == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if ((record->refusedAccess & transfer) != 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
   return record;

@@ -37,4 +37,8 @@ bool IsTerminal(HandleRecord& record);
 // The record of a console handle (a terminal's), or nullptr with the last error set.
 HandleRecord* ConsoleRecordOf(Handle console);
 
+// The record of a handle that allows the transfer (GENERIC_READ, GENERIC_WRITE or, to
+// close it, none), or nullptr with the last error set.
+HandleRecord* StreamRecordOf(Handle handle, Dword transfer);
+
 }  // namespace platform::posix

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/platform.hpp"
+#include "platform/posix/terminal.hpp"
 
 namespace platform::posix {
 
@@ -14,11 +15,6 @@ struct BoxContent {
   const char* caption;  // nullptr for none
   BoxButtons buttons;
   bool question;  // marked with "(?)" before the text
-};
-
-struct TerminalSize {
-  std::uint32_t columns;
-  std::uint32_t rows;
 };
 
 // Switches to the alternate screen and draws the box in the middle of it, with one

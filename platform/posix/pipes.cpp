@@ -3,8 +3,8 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
+#include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
-#include "platform/posix/last_error.hpp"
 
 namespace platform {
 

@@ -2,12 +2,11 @@
 // cells written in place, all drawn with VT sequences from the layer's model.
 #include "platform/posix/screen.hpp"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "platform/posix/descriptor_io.hpp"
+#include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
-#include "platform/posix/last_error.hpp"
 #include "platform/posix/terminal.hpp"
 #include "platform/posix/vt_sequences.hpp"
 
@@ -19,8 +18,6 @@ using posix::ModelRows;
 
 namespace {
 
-constexpr Dword FallbackColumns = 80;
-constexpr Dword FallbackRows = 24;
 constexpr Dword TabWidth = 8;
 
 // Zero is a blank cell in the console's first attribute, so that the cells need no
@@ -42,7 +39,8 @@ struct ScreenModel {
   Word attribute;
 };
 
-constinit ScreenModel Screen{0, FallbackColumns, FallbackRows, 0, 0, posix::DefaultAttribute};
+constinit ScreenModel Screen{0, posix::UsualTerminalSize.columns, posix::UsualTerminalSize.rows, 0,
+                             0, posix::DefaultAttribute};
 
 // What one call draws, gathered so that it reaches the terminal in one write.
 constexpr Dword DrawingCapacity = 16 * 1024;
@@ -58,13 +56,9 @@ constinit Drawing Pending{};
 
 // The terminal's size as the buffer size, within what the model holds.
 void RefreshSize(int descriptor) {
-  winsize size{};
-  const bool known =
-      ::ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
-  const Dword columns = known ? size.ws_col : FallbackColumns;
-  const Dword rows = known ? size.ws_row : FallbackRows;
-  Screen.columns = columns < ModelColumns ? columns : ModelColumns;
-  Screen.rows = rows < ModelRows ? rows : ModelRows;
+  const posix::TerminalSize size = posix::SizeOfTerminal(descriptor);
+  Screen.columns = size.columns < ModelColumns ? size.columns : ModelColumns;
+  Screen.rows = size.rows < ModelRows ? size.rows : ModelRows;
   if (Screen.cursorColumn > Screen.columns) {
     Screen.cursorColumn = Screen.columns;
   }

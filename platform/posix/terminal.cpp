@@ -1,12 +1,13 @@
 #include "platform/posix/terminal.hpp"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/posix/last_error.hpp"
+#include "platform/posix/errors.hpp"
 
 namespace platform::posix {
 namespace {
@@ -49,6 +50,7 @@ void SetFlag(tcflag_t& flags, tcflag_t flag, bool on) {
 // The terminal's own settings, changed only where this kind of read needs it. Output
 // flags are never touched: raw input must not change how output looks.
 termios SettingsFor(const termios& original, TerminalUse use, Dword mode) {
+  const bool signals = (mode & ENABLE_PROCESSED_INPUT) != 0;
   termios settings = original;
   switch (use) {
     case TerminalUse::Untouched:
@@ -58,15 +60,11 @@ termios SettingsFor(const termios& original, TerminalUse use, Dword mode) {
       settings.c_lflag |= ICANON;
       settings.c_iflag |= ICRNL;
       SetFlag(settings.c_lflag, ECHO, TerminalEchoes(mode));
-      break;
+      SetFlag(settings.c_lflag, ISIG, signals);
+      return settings;
     case TerminalUse::Keys:
-      settings.c_lflag &= ~(ICANON | ECHO | IEXTEN);
-      settings.c_iflag &= ~(IXON | ICRNL | BRKINT | INPCK | ISTRIP);
-      settings.c_cc[VMIN] = 1;
-      settings.c_cc[VTIME] = 0;
-      break;
+      return RawSettings(original, signals);
   }
-  SetFlag(settings.c_lflag, ISIG, (mode & ENABLE_PROCESSED_INPUT) != 0);
   return settings;
 }
 
@@ -118,6 +116,24 @@ void WriteWhole(int descriptor, const char* bytes, Dword count) {
 }
 
 }  // namespace
+
+TerminalSize SizeOfTerminal(int descriptor) {
+  winsize size{};
+  if (::ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    return {size.ws_col, size.ws_row};
+  }
+  return UsualTerminalSize;
+}
+
+termios RawSettings(const termios& settings, bool signals) {
+  termios raw = settings;
+  raw.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+  raw.c_iflag &= ~(IXON | ICRNL | BRKINT | INPCK | ISTRIP);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  SetFlag(raw.c_lflag, ISIG, signals);
+  return raw;
+}
 
 bool TerminalEchoes(Dword mode) {
   return (mode & ENABLE_ECHO_INPUT) != 0;

@@ -21,6 +21,24 @@ namespace platform::posix {
 
 enum class TerminalUse : std::uint8_t { Untouched, Lines, Keys };
 
+// A terminal's size in character cells.
+struct TerminalSize {
+  std::uint32_t columns;
+  std::uint32_t rows;
+};
+
+// The size that a terminal is taken to have when it cannot be asked.
+inline constexpr TerminalSize UsualTerminalSize{80, 24};
+
+// The size of the terminal on descriptor, or UsualTerminalSize.
+TerminalSize SizeOfTerminal(int descriptor);
+
+// Raw input made from a terminal's settings: bytes one by one as they arrive, no echo,
+// no line editing, no flow control, nothing translated; output flags as they were.
+// With signals, the interrupt, quit and suspend keys raise their signals; without,
+// they arrive as keys.
+termios RawSettings(const termios& settings, bool signals);
+
 // Sets the terminal on descriptor up for reads of this kind under the console mode.
 // False when the terminal cannot be set, with the last error set.
 bool PrepareTerminal(int descriptor, TerminalUse use, Dword mode);

@@ -3,7 +3,7 @@
 
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 namespace {
 
 std::vector<Call>& Log() {
@@ -130,4 +130,4 @@ void Record(Call call) {
   Log().push_back(std::move(call));
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated

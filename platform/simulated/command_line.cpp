@@ -2,7 +2,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 namespace {
 
 constexpr char FirstCommandLine[] = "program.exe";
@@ -22,9 +22,13 @@ void SetCommandLine(const std::string& commandLine) {
   CommandLine() = commandLine;
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated
 
-char* platform::GetCommandLineA() {
+namespace platform {
+
+char* GetCommandLineA() {
   simulated::Record({simulated::Operation::GetCommandLineA, NO_HANDLE, {}, {}});
   return simulated::CommandLine().data();
 }
+
+}  // namespace platform

@@ -1,12 +1,12 @@
-// Console input: typed lines for ReadConsoleA, input events for the event calls, and
-// standard input redirected to a pipe.
+// Console input: the input mode, typed lines for ReadConsoleA and input events for the
+// event calls.
 #include <algorithm>
 #include <deque>
 
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 namespace {
 
 struct LaterEvent {
@@ -110,26 +110,22 @@ void SetConsoleInputMode(platform::Dword mode) {
   Process().inputMode = mode;
 }
 
-void SetStandardInputPipe(const std::string& bytes) {
-  Process().standardInput = Stream::Pipe;
-  Process().inputFile = bytes;
-  Process().inputFilePosition = 0;
-  Process().inputPipeOpen = true;
-}
-
-void WriteToStandardInputPipe(const std::string& bytes) {
-  Process().inputFile += bytes;
-}
-
-void CloseStandardInputPipe() {
-  Process().inputPipeOpen = false;
-}
-
-}  // namespace simulated
+}  // namespace platform::simulated
 
 namespace platform {
 
 using simulated::Operation;
+
+Bool SetConsoleMode(Handle console, Dword mode) {
+  simulated::Record({Operation::SetConsoleMode, console, {mode}, {}});
+  Dword* current = simulated::ConsoleModeOf(console);
+  if (current == nullptr) {
+    simulated::SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  *current = mode;
+  return 1;
+}
 
 Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void*) {
   simulated::Record({Operation::ReadConsoleA, input, {count}, {}});
@@ -190,37 +186,6 @@ Bool FlushConsoleInputBuffer(Handle input) {
   console.pending.clear();
   console.lines.clear();
   console.events.clear();
-  return 1;
-}
-
-Bool PeekNamedPipe(Handle pipe, void* buffer, Dword size, Dword* read, Dword* totalAvailable,
-                   Dword* leftThisMessage) {
-  simulated::Record({Operation::PeekNamedPipe, pipe, {size}, {}});
-  simulated::ProcessState& process = simulated::Process();
-  if (pipe != simulated::InputHandle || process.standardInput != simulated::Stream::Pipe) {
-    // As measured under Wine: a disk file and /dev/null fail with 50.
-    simulated::SetLastError(ERROR_NOT_SUPPORTED);
-    return 0;
-  }
-  const std::size_t available =
-      process.inputFile.size() - std::min(process.inputFilePosition, process.inputFile.size());
-  if (available == 0 && !process.inputPipeOpen) {
-    simulated::SetLastError(ERROR_BROKEN_PIPE);
-    return 0;
-  }
-  const std::size_t copied = buffer == nullptr ? 0 : std::min<std::size_t>(size, available);
-  if (copied != 0) {
-    process.inputFile.copy(static_cast<char*>(buffer), copied, process.inputFilePosition);
-  }
-  if (read != nullptr) {
-    *read = static_cast<Dword>(copied);
-  }
-  if (totalAvailable != nullptr) {
-    *totalAvailable = static_cast<Dword>(available);
-  }
-  if (leftThisMessage != nullptr) {
-    *leftThisMessage = 0;
-  }
   return 1;
 }
 

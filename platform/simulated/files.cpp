@@ -1,36 +1,13 @@
-// Files and the other byte streams behind a handle: named files in memory, and the
-// files that standard input and output can be redirected to. Share mode 0 holds: a
-// file open under one handle cannot be opened under another.
+// Files and the other byte streams behind a handle: named files in memory, opened, read
+// and closed, and the file that standard input can be redirected to. Share mode 0
+// holds: a file open under one handle cannot be opened under another.
 #include <algorithm>
-#include <map>
 
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 namespace {
-
-struct OpenFile {
-  std::string name;
-  platform::Dword access;
-  std::size_t position;
-};
-
-struct FileSystem {
-  std::map<std::string, std::string> files;
-  std::map<std::uintptr_t, OpenFile> open;  // by handle value
-  std::uintptr_t nextHandle = 0x1000;
-};
-
-FileSystem& Files() {
-  static FileSystem files;
-  return files;
-}
-
-OpenFile* OpenFileOf(platform::Handle handle) {
-  auto found = Files().open.find(static_cast<std::uintptr_t>(handle));
-  return found == Files().open.end() ? nullptr : &found->second;
-}
 
 bool IsOpen(const std::string& name) {
   for (const auto& [handle, file] : Files().open) {
@@ -41,12 +18,17 @@ bool IsOpen(const std::string& name) {
   return false;
 }
 
-platform::Bool Fail(platform::Dword code) {
-  SetLastError(code);
-  return 0;
+}  // namespace
+
+FileSystem& Files() {
+  static FileSystem files;
+  return files;
 }
 
-}  // namespace
+OpenFile* OpenFileOf(platform::Handle handle) {
+  auto found = Files().open.find(static_cast<std::uintptr_t>(handle));
+  return found == Files().open.end() ? nullptr : &found->second;
+}
 
 void ResetFiles() {
   Files() = FileSystem{};
@@ -71,7 +53,7 @@ void SetStandardInputBytes(const std::string& bytes) {
   Process().inputFilePosition = 0;
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated
 
 namespace platform {
 
@@ -135,30 +117,6 @@ Bool ReadFile(Handle file, void* buffer, Dword count, Dword* read, void*) {
   bytes->copy(static_cast<char*>(buffer), taken, *position);
   *position += taken;
   *read = static_cast<Dword>(taken);
-  return 1;
-}
-
-Bool WriteFile(Handle file, const void* buffer, Dword count, Dword* written, void*) {
-  const std::string bytes(static_cast<const char*>(buffer), count);
-  simulated::Record({Operation::WriteFile, file, {count}, bytes});
-  simulated::ProcessState& process = simulated::Process();
-  *written = 0;
-  if (file == simulated::OutputHandle && process.standardOutput == simulated::Stream::File) {
-    process.fileOutput += bytes;
-  } else if (simulated::OpenFile* open = simulated::OpenFileOf(file)) {
-    if ((open->access & GENERIC_WRITE) == 0) {
-      return simulated::Fail(ERROR_ACCESS_DENIED);
-    }
-    std::string& contents = simulated::Files().files[open->name];
-    contents.resize(std::max(contents.size(), open->position));
-    contents.replace(open->position, count, bytes);
-    open->position += count;
-  } else if (file != simulated::InputHandle && simulated::IsConsole(file)) {
-    simulated::WriteToScreen(bytes);
-  } else {
-    return simulated::Fail(ERROR_INVALID_HANDLE);
-  }
-  *written = count;
   return 1;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/simulated/process.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 
 ProcessState& Process() {
   static ProcessState process;
@@ -24,13 +24,4 @@ void WriteToScreen(const std::string& bytes) {
   PutOnScreen(bytes);
 }
 
-void SetLastError(platform::Dword code) {
-  Process().lastError = code;
-}
-
-}  // namespace simulated
-
-platform::Dword platform::GetLastError() {
-  simulated::Record({simulated::Operation::GetLastError, NO_HANDLE, {}, {}});
-  return simulated::Process().lastError;
-}
+}  // namespace platform::simulated

@@ -1,11 +1,13 @@
 // The state of the simulated process, shared by the files of the simulated layer.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 
 struct ProcessState {
   Stream standardInput = Stream::Console;
@@ -23,10 +25,30 @@ struct ProcessState {
 
 ProcessState& Process();
 
+// Named files in memory and the handles open on them.
+struct OpenFile {
+  std::string name;
+  platform::Dword access;
+  std::size_t position;
+};
+
+struct FileSystem {
+  std::map<std::string, std::string> files;
+  std::map<std::uintptr_t, OpenFile> open;  // by handle value
+  std::uintptr_t nextHandle = 0x1000;
+};
+
+FileSystem& Files();
+// The file open under a handle, or nullptr.
+OpenFile* OpenFileOf(platform::Handle handle);
+
 // True when the handle is a console handle of the simulated process.
 bool IsConsole(platform::Handle handle);
 // The console mode of a console handle, or nullptr.
 platform::Dword* ConsoleModeOf(platform::Handle handle);
+
+// Sets the last error to code and gives 0, a failed operation's result.
+platform::Bool Fail(platform::Dword code);
 
 // Bytes that reach the console.
 void WriteToScreen(const std::string& bytes);
@@ -43,4 +65,4 @@ void ResetErrorTexts();
 void ResetCommandLine();
 void ResetMessageBoxes();
 
-}  // namespace simulated
+}  // namespace platform::simulated

@@ -9,7 +9,7 @@
 
 #include "platform/platform.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 
 enum class Operation : std::uint8_t {
   GetStdHandle,
@@ -191,4 +191,4 @@ struct ShownBox {
 void SetMessageBoxAnswer(std::int32_t answer);
 const std::vector<ShownBox>& ShownBoxes();
 
-}  // namespace simulated
+}  // namespace platform::simulated

@@ -37,9 +37,9 @@ std::string Placeheld(std::string text, const Fields& fields) {
 // addresses of fields as placeholders.
 template <typename Call>
 void Case(const std::string& title, Call call, const Fields& fields = {}) {
-  simulated::Reset();
+  platform::simulated::Reset();
   const std::string results = call();
-  Report.Case(title, Placeheld(simulated::ConsoleOutput(), fields), results);
+  Report.Case(title, Placeheld(platform::simulated::ConsoleOutput(), fields), results);
 }
 
 std::string Number(std::uint64_t value) {
@@ -56,7 +56,9 @@ std::string Outcome(const Result<Value>& result) {
 }
 
 std::string Writes() {
-  return Number(simulated::CallsOf(simulated::Operation::WriteConsoleA).size()) + " writes";
+  return Number(
+             platform::simulated::CallsOf(platform::simulated::Operation::WriteConsoleA).size()) +
+         " writes";
 }
 
 // The text of count bytes from 1 on, each byte value once.
@@ -282,7 +284,7 @@ void RandomNumbers() {
   }
   for (std::uint16_t milliseconds : {0, 1, 500, 999}) {
     Case("SeedFromClock at " + Number(milliseconds) + " ms, then NextRandom 3 times", [&] {
-      simulated::SetUtcClock({2024, 2, 4, 29, 23, 59, 59, milliseconds});
+      platform::simulated::SetUtcClock({2024, 2, 4, 29, 23, 59, 59, milliseconds});
       SeedFromClock();
       std::string drawn;
       for (int draw = 0; draw < 3; ++draw) {
@@ -305,7 +307,7 @@ void Clock() {
                              Number(time.wMinute) + ":" + Number(time.wSecond) + "." +
                              Number(time.wMilliseconds);
     Case("MillisecondsOfDay and LocalTimeStamp at " + when, [&] {
-      simulated::SetLocalClock(time);
+      platform::simulated::SetLocalClock(time);
       const std::uint32_t milliseconds = MillisecondsOfDay();
       std::uint64_t stamp = 0;
       LocalTimeStamp(stamp);
@@ -335,7 +337,7 @@ void CommandLineTail() {
       Case("GetArgumentTail of " + ConformanceReport::Quoted(line) + " into " + Number(size) +
                " bytes of #",
            [&] {
-             simulated::SetCommandLine(line);
+             platform::simulated::SetCommandLine(line);
              std::string destination(size, '#');
              const ArgumentTail tail = GetArgumentTail(destination.data(), size);
              return std::string(tail.noTail ? "no tail" : "tail") +
@@ -369,17 +371,19 @@ void Files() {
     CloseFileHandle(handle);
     results += "invalid handle: " +
                Outcome(ReadBlock(platform::INVALID_HANDLE_VALUE, buffer, sizeof buffer)) + "; ";
-    results += "file holds " + ConformanceReport::Quoted(simulated::FileContents("ten.bin"));
+    results +=
+        "file holds " + ConformanceReport::Quoted(platform::simulated::FileContents("ten.bin"));
     return results;
   });
   for (platform::Dword code : {0u, 2u, 32u, 317u, 0xFFFFFFFFu}) {
     Case("ReportLastError for " + Number(code), [&] {
-      simulated::SetErrorText(2, "The file is not there.\r\n");
-      simulated::SetErrorText(32, "In use: %1 elsewhere.\r\n");
-      simulated::SetErrorText(0, "Done.\r\n");
-      simulated::SetLastError(code);
+      platform::simulated::SetErrorText(2, "The file is not there.\r\n");
+      platform::simulated::SetErrorText(32, "In use: %1 elsewhere.\r\n");
+      platform::simulated::SetErrorText(0, "Done.\r\n");
+      platform::simulated::SetLastError(code);
       ReportLastError();
-      return Writes() + ", " + Number(simulated::ErrorTextsNotFreed()) + " texts not freed";
+      return Writes() + ", " + Number(platform::simulated::ErrorTextsNotFreed()) +
+             " texts not freed";
     });
   }
 }
@@ -402,7 +406,7 @@ void MemoryDumps() {
            [&] {
              PrintMemory(block + offset, count, unitSize);
              // Not the count of writes: a 64-bit address takes two.
-             return Number(simulated::ConsoleOutput().size() - 2 * MachineWordBytes) +
+             return Number(platform::simulated::ConsoleOutput().size() - 2 * MachineWordBytes) +
                     " bytes besides the address";
            },
            {{"address", HexWord(reinterpret_cast<MachineWord>(block + offset))}});
@@ -522,8 +526,8 @@ void StackListings() {
 // The platform calls since the case began, as the simulated layer describes them.
 std::string DescribedCalls() {
   std::string described;
-  for (const simulated::Call& call : simulated::Calls()) {
-    described += simulated::Describe(call) + "; ";
+  for (const platform::simulated::Call& call : platform::simulated::Calls()) {
+    described += platform::simulated::Describe(call) + "; ";
   }
   return described;
 }
@@ -585,7 +589,7 @@ void Keys() {
                ", character " + Number(static_cast<std::uint8_t>(key.character)) + ", state " +
                Number(state),
            [&] {
-             simulated::QueueKey(key.virtualKey, key.scanCode, key.character, state);
+             platform::simulated::QueueKey(key.virtualKey, key.scanCode, key.character, state);
              return KeyOutcome(PollKey());
            });
     }
@@ -595,22 +599,22 @@ void Keys() {
     for (platform::Word ignored :
          {platform::VK_SHIFT, platform::VK_CONTROL, platform::VK_MENU, platform::VK_CAPITAL,
           platform::VK_NUMLOCK, platform::VK_SCROLL}) {
-      simulated::QueueKey(ignored, 0x2A, 0, platform::SHIFT_PRESSED);
+      platform::simulated::QueueKey(ignored, 0x2A, 0, platform::SHIFT_PRESSED);
     }
-    simulated::QueueEvent(simulated::KeyEvent('B', 0x30, 'b', 0, false));
-    simulated::QueueKey('A', 0x1E, 'a');
-    simulated::QueueKey('C', 0x2E, 'c');
+    platform::simulated::QueueEvent(platform::simulated::KeyEvent('B', 0x30, 'b', 0, false));
+    platform::simulated::QueueKey('A', 0x1E, 'a');
+    platform::simulated::QueueKey('C', 0x2E, 'c');
     const std::string outcome = KeyOutcome(PollKey());
-    return outcome + ", " + Number(simulated::PendingEventCount()) + " pending";
+    return outcome + ", " + Number(platform::simulated::PendingEventCount()) + " pending";
   });
   Case("PollKey of an empty queue", [] {
     const std::string outcome = KeyOutcome(PollKey());
     return outcome + "; calls: " + DescribedCalls();
   });
   Case("GetKeyChar and PauseForKey", [] {
-    simulated::QueueKey(platform::VK_F1, 0x3B, 0, platform::LEFT_ALT_PRESSED);
+    platform::simulated::QueueKey(platform::VK_F1, 0x3B, 0, platform::LEFT_ALT_PRESSED);
     const KeyChar key = GetKeyChar();
-    simulated::QueueKey('Q', 0x10, 'q');
+    platform::simulated::QueueKey('Q', 0x10, 'q');
     PauseForKey();
     return "character " + Number(key.character) + ", scan " + Number(key.scanCode);
   });
@@ -625,26 +629,26 @@ void LineInput() {
     for (std::uint32_t size : {1u, 2u, 11u, 12u, 80u}) {
       Case("GetLine of " + ConformanceReport::Quoted(line) + " into " + Number(size) + " bytes",
            [&] {
-             simulated::TypeLine(line);
-             simulated::TypeLine("next");
+             platform::simulated::TypeLine(line);
+             platform::simulated::TypeLine("next");
              std::string buffer(size, '#');
              const std::uint32_t count = GetLine(buffer.data(), size);
              return Number(count) + ", " + ConformanceReport::Quoted(buffer.substr(0, 16)) +
-                    ", mode " + Number(simulated::ConsoleInputMode()) + ", then " +
-                    ConformanceReport::Quoted(simulated::PendingTypedInput());
+                    ", mode " + Number(platform::simulated::ConsoleInputMode()) + ", then " +
+                    ConformanceReport::Quoted(platform::simulated::PendingTypedInput());
            });
     }
     Case("GetUnsigned, GetSigned and GetHex of " + ConformanceReport::Quoted(line), [&] {
-      simulated::TypeLine(line);
-      simulated::TypeLine(line);
-      simulated::TypeLine(line);
+      platform::simulated::TypeLine(line);
+      platform::simulated::TypeLine(line);
+      platform::simulated::TypeLine(line);
       const std::string unsignedOutcome = Outcome(GetUnsigned());
       const std::string signedOutcome = Outcome(GetSigned());
       return unsignedOutcome + "; " + signedOutcome + "; " + Outcome(GetHex());
     });
   }
   Case("GetLine of an overlong line: the calls", [] {
-    simulated::TypeLine("abcdef");
+    platform::simulated::TypeLine("abcdef");
     char buffer[4];
     GetLine(buffer, sizeof buffer);
     return DescribedCalls();
@@ -663,14 +667,14 @@ void Screen() {
     const int columns = size.first;
     const int rows = size.second;
     Case("ClearScreen of " + Number(columns) + " x " + Number(rows) + " in colours 30", [&] {
-      simulated::SetBufferSize(columns, rows, rows);
-      simulated::FillScreen('x', 0x07);
+      platform::simulated::SetBufferSize(columns, rows, rows);
+      platform::simulated::FillScreen('x', 0x07);
       SetColors(0x1E);
-      simulated::ForgetCalls();
+      platform::simulated::ForgetCalls();
       ClearScreen();
-      const std::size_t calls = simulated::Calls().size();
-      const simulated::Cell last = simulated::CellAt(columns - 1, rows - 1);
-      const platform::Coord cursor = simulated::CursorPosition();
+      const std::size_t calls = platform::simulated::Calls().size();
+      const platform::simulated::Cell last = platform::simulated::CellAt(columns - 1, rows - 1);
+      const platform::Coord cursor = platform::simulated::CursorPosition();
       const std::uint16_t colours = GetColors();
       return Number(calls) + " calls, last cell " +
              ConformanceReport::Quoted(std::string(1, last.character)) + " in " +
@@ -679,15 +683,15 @@ void Screen() {
     });
   }
   Case("ClearScreen of 3 x 2: the calls", [] {
-    simulated::SetBufferSize(3, 2, 2);
+    platform::simulated::SetBufferSize(3, 2, 2);
     ClearScreen();
     return DescribedCalls();
   });
   Case("GetBufferSize, MoveCursor, SetColors and GetColors", [] {
-    simulated::SetBufferSize(120, 300, 30);
+    platform::simulated::SetBufferSize(120, 300, 30);
     const BufferSize size = GetBufferSize();
     MoveCursor(5, 10);
-    const platform::Coord cursor = simulated::CursorPosition();
+    const platform::Coord cursor = platform::simulated::CursorPosition();
     SetColors(0x4F);
     return Number(static_cast<std::uint16_t>(size.columns)) + " x " +
            Number(static_cast<std::uint16_t>(size.rows)) + ", cursor " + Number(cursor.X) + ", " +
@@ -708,14 +712,14 @@ void Registers() {
     }
     run.load.general[ProbeEfl] = values.second;
     // The stack pointer is known only once the probe has run.
-    simulated::Reset();
+    platform::simulated::Reset();
     RunRegisterProbe(&run);
     const Fields fields{{"esp", HexWord(run.before.general[ProbeEsp])},
                         {"eip1", HexWord(AddressOf(RegisterProbeFirstReturn))},
                         {"eip2", HexWord(AddressOf(RegisterProbeSecondReturn))}};
     Report.Case("PrintRegisters twice with EAX " + Number(values.first) + " and flags " +
                     Number(values.second),
-                Placeheld(simulated::ConsoleOutput(), fields),
+                Placeheld(platform::simulated::ConsoleOutput(), fields),
                 run.after == run.before ? "registers kept" : "registers changed");
   }
 }

@@ -45,9 +45,13 @@ ExpectedTail TailModel(const std::string& line) {
 
 }  // namespace
 
-char* platform::GetCommandLineA() {
+namespace platform {
+
+char* GetCommandLineA() {
   return CommandLine;
 }
+
+}  // namespace platform
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);

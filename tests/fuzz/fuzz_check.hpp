@@ -55,15 +55,15 @@ inline std::string UpToTerminator(const std::string& bytes) {
 class OutputOfOneInput {
  public:
   OutputOfOneInput() {
-    if (simulated::StandardOutput() != simulated::Stream::File ||
-        simulated::FileOutput().size() > MostKept) {
-      simulated::Reset();
-      simulated::SetStandardOutput(simulated::Stream::File);
+    if (platform::simulated::StandardOutput() != platform::simulated::Stream::File ||
+        platform::simulated::FileOutput().size() > MostKept) {
+      platform::simulated::Reset();
+      platform::simulated::SetStandardOutput(platform::simulated::Stream::File);
     }
-    simulated::ForgetCalls();
-    start_ = simulated::FileOutput().size();
+    platform::simulated::ForgetCalls();
+    start_ = platform::simulated::FileOutput().size();
   }
-  std::string Text() const { return simulated::FileOutput().substr(start_); }
+  std::string Text() const { return platform::simulated::FileOutput().substr(start_); }
 
  private:
   static constexpr std::size_t MostKept = 1 << 20;

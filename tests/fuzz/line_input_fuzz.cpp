@@ -101,8 +101,8 @@ HexExpected HexModel(const std::string& line) {
 void CheckNumericRead(Reader reader, const std::string& line, bool ended) {
   const std::uint32_t count = ended ? 0 : static_cast<std::uint32_t>(line.size());
   const std::string text = UpToTerminator(line);
-  simulated::ForgetCalls();
-  const std::size_t written = simulated::ConsoleOutput().size();
+  platform::simulated::ForgetCalls();
+  const std::size_t written = platform::simulated::ConsoleOutput().size();
   if (reader == Reader::Unsigned) {
     const Result<std::uint32_t> result = GetUnsigned();
     const parsing_model::Expected expected = parsing_model::UnsignedModel(text, count);
@@ -113,7 +113,8 @@ void CheckNumericRead(Reader reader, const std::string& line, bool ended) {
     Require(static_cast<std::uint32_t>(result.value) == expected.value &&
                 result.error == expected.error,
             "GetSigned");
-    Require(simulated::ConsoleOutput().substr(written) == expected.message, "GetSigned's message");
+    Require(platform::simulated::ConsoleOutput().substr(written) == expected.message,
+            "GetSigned's message");
   } else {
     const Result<std::uint32_t> result = GetHex();
     const HexExpected expected = HexModel(ended ? "" : line);
@@ -202,25 +203,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        : rawSize % 8192;
 
   // A fresh process: the console set up anew on the first read, nothing read ahead.
-  simulated::Reset();
+  platform::simulated::Reset();
   ConsoleState.initialised = 0;
   RedirectedInput = ReadAheadBuffer{};
   std::vector<ExpectedRead> reads;
   if (source == Source::Console) {
     for (std::size_t index = 0; index < lines.size(); ++index) {
       if (lastUnfinished && index + 1 == lines.size()) {
-        simulated::TypeUnfinishedLine(lines[index]);
+        platform::simulated::TypeUnfinishedLine(lines[index]);
       } else {
-        simulated::TypeLine(lines[index]);
+        platform::simulated::TypeLine(lines[index]);
       }
     }
     reads = ConsoleReads(lines, lastUnfinished, bufferSize);
   } else {
     if (source == Source::File) {
-      simulated::SetStandardInputBytes(bytes);
+      platform::simulated::SetStandardInputBytes(bytes);
     } else {
-      simulated::SetStandardInputPipe(bytes);
-      simulated::CloseStandardInputPipe();
+      platform::simulated::SetStandardInputPipe(bytes);
+      platform::simulated::CloseStandardInputPipe();
     }
     reads = RedirectedReads(bytes, bufferSize);
   }
@@ -236,8 +237,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CheckNumericRead(reader, read.text, false);
     }
     CheckNumericRead(reader, "", true);
-    Require(source != Source::Console || simulated::ConsoleInputMode() == FreshConsoleMode,
-            "the console's input mode as it was");
+    Require(
+        source != Source::Console || platform::simulated::ConsoleInputMode() == FreshConsoleMode,
+        "the console's input mode as it was");
     return 0;
   }
 
@@ -250,8 +252,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t index = 0; index <= reads.size(); ++index) {
     std::memset(buffer.get(), Untouched, bufferSize);
     const std::uint32_t count = GetLine(buffer.get(), bufferSize);
-    Require(source != Source::Console || simulated::ConsoleInputMode() == FreshConsoleMode,
-            "the console's input mode as it was");
+    Require(
+        source != Source::Console || platform::simulated::ConsoleInputMode() == FreshConsoleMode,
+        "the console's input mode as it was");
     std::string expectedBuffer(bufferSize, Untouched);
     if (index == reads.size()) {
       Require(count == 0, "0 at the end of the input");

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "library/library.hpp"
+#include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
-#include "platform/posix/last_error.hpp"
 #include "tests/platform/scratch_folder.hpp"
 
 namespace {

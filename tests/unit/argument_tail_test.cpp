@@ -4,7 +4,7 @@
 
 namespace {
 
-using simulated::Operation;
+using platform::simulated::Operation;
 using testing::ElementsAre;
 
 constexpr char Untouched = '#';
@@ -19,7 +19,7 @@ struct Outcome {
 // Runs GetArgumentTail over the command line with a destination of size bytes that is
 // followed by guard bytes.
 Outcome TailOf(const std::string& commandLine, std::uint32_t size) {
-  simulated::SetCommandLine(commandLine);
+  platform::simulated::SetCommandLine(commandLine);
   std::string destination(size + GuardBytes, Untouched);
   const ArgumentTail flags = GetArgumentTail(destination.data(), size);
   const std::size_t end = destination.find('\0');
@@ -42,7 +42,7 @@ TEST_P(TailTest, CopiesWhatFollowsTheProgramName) {
   EXPECT_EQ(outcome.flags.noTail, GetParam().noTail);
   EXPECT_FALSE(outcome.flags.truncated);
   EXPECT_EQ(outcome.beyond, std::string(GuardBytes, Untouched));
-  EXPECT_THAT(simulated::OperationsCalled(), ElementsAre(Operation::GetCommandLineA));
+  EXPECT_THAT(platform::simulated::OperationsCalled(), ElementsAre(Operation::GetCommandLineA));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,12 +109,12 @@ TEST_F(ConsoleTest, NoTailInADestinationOfSizeZeroWritesNothing) {
 
 TEST_F(ConsoleTest, GetArgumentTailOverwritesAnEarlierTail) {
   std::string destination(32, Untouched);
-  simulated::SetCommandLine("prog.exe a long first tail");
+  platform::simulated::SetCommandLine("prog.exe a long first tail");
   GetArgumentTail(destination.data(), 32);
-  simulated::SetCommandLine("prog.exe");
+  platform::simulated::SetCommandLine("prog.exe");
   EXPECT_TRUE(GetArgumentTail(destination.data(), 32).noTail);
   EXPECT_EQ(destination[0], '\0');
-  simulated::SetCommandLine("prog.exe xy");
+  platform::simulated::SetCommandLine("prog.exe xy");
   EXPECT_FALSE(GetArgumentTail(destination.data(), 32).noTail);
   EXPECT_STREQ(destination.c_str(), "xy");
 }

@@ -33,8 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Values, PutBinarySizedTest,
 
 TEST_F(ConsoleTest, PutBinaryIsPutBinarySizedWithFourBytes) {
   PutBinary(0);
-  ASSERT_EQ(simulated::ConsoleOutput().size(), 39u);
-  EXPECT_EQ(simulated::ConsoleOutput(), "0000 0000 0000 0000 0000 0000 0000 0000");
+  ASSERT_EQ(platform::simulated::ConsoleOutput().size(), 39u);
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), "0000 0000 0000 0000 0000 0000 0000 0000");
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ class MillisecondsOfDayTest : public ConsoleTest,
                               public testing::WithParamInterface<TimeOfDayCase> {};
 
 TEST_P(MillisecondsOfDayTest, CountsFromLocalMidnightWithOneReading) {
-  simulated::SetUtcClock(UtcNoon);
-  simulated::SetLocalClock(GetParam().local);
+  platform::simulated::SetUtcClock(UtcNoon);
+  platform::simulated::SetLocalClock(GetParam().local);
   EXPECT_EQ(MillisecondsOfDay(), GetParam().milliseconds);
   EXPECT_THAT(DescribedCalls(), ElementsAre("GetLocalTime()"));
   EXPECT_TRUE(SameReading(TimeBuffer, GetParam().local));
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Readings, MillisecondsOfDayTest,
 
 // The count falls back to 0 at local midnight.
 TEST_F(ConsoleTest, MillisecondsOfDayStartsAgainAtMidnight) {
-  simulated::SetLocalClock({2023, 12, 0, 31, 23, 59, 59, 999});
+  platform::simulated::SetLocalClock({2023, 12, 0, 31, 23, 59, 59, 999});
   const std::uint32_t beforeMidnight = MillisecondsOfDay();
   SleepMilliseconds(1);
   const std::uint32_t afterMidnight = MillisecondsOfDay();
@@ -62,8 +62,8 @@ struct StampCase {
 class LocalTimeStampTest : public ConsoleTest, public testing::WithParamInterface<StampCase> {};
 
 TEST_P(LocalTimeStampTest, ConvertsTheLocalReadingLowHalfFirst) {
-  simulated::SetUtcClock(UtcNoon);
-  simulated::SetLocalClock(GetParam().local);
+  platform::simulated::SetUtcClock(UtcNoon);
+  platform::simulated::SetLocalClock(GetParam().local);
   std::uint64_t destination = 0xAAAAAAAAAAAAAAAAu;
   LocalTimeStamp(destination);
   EXPECT_EQ(destination, GetParam().stamp);
@@ -74,9 +74,9 @@ TEST_P(LocalTimeStampTest, ConvertsTheLocalReadingLowHalfFirst) {
     EXPECT_EQ(bytes[index], static_cast<unsigned char>(GetParam().stamp >> (8 * index)))
         << "byte " << index;
   }
-  EXPECT_EQ(simulated::OperationsCalled(),
-            (std::vector{simulated::Operation::GetLocalTime,
-                         simulated::Operation::SystemTimeToFileTime}));
+  EXPECT_EQ(platform::simulated::OperationsCalled(),
+            (std::vector{platform::simulated::Operation::GetLocalTime,
+                         platform::simulated::Operation::SystemTimeToFileTime}));
   EXPECT_TRUE(SameReading(TimeBuffer, GetParam().local));
 }
 
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StampCase{{2000, 13, 0, 1, 0, 0, 0, 0}, 0u}));
 
 TEST_F(ConsoleTest, LocalTimeStampsOneSecondApartDifferByTenMillion) {
-  simulated::SetLocalClock({2016, 12, 6, 31, 23, 59, 59, 500});
+  platform::simulated::SetLocalClock({2016, 12, 6, 31, 23, 59, 59, 500});
   std::uint64_t before = 0;
   std::uint64_t after = 0;
   LocalTimeStamp(before);
@@ -105,9 +105,10 @@ class SleepMillisecondsTest : public ConsoleTest,
 
 TEST_P(SleepMillisecondsTest, MakesOneSleepCallWithTheCountUnchanged) {
   SleepMilliseconds(GetParam());
-  EXPECT_THAT(simulated::Calls(), ElementsAre(testing::Field(&simulated::Call::operation,
-                                                             simulated::Operation::Sleep)));
-  EXPECT_THAT(simulated::Calls()[0].numbers, ElementsAre(GetParam()));
+  EXPECT_THAT(platform::simulated::Calls(),
+              ElementsAre(testing::Field(&platform::simulated::Call::operation,
+                                         platform::simulated::Operation::Sleep)));
+  EXPECT_THAT(platform::simulated::Calls()[0].numbers, ElementsAre(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, SleepMillisecondsTest,

@@ -23,25 +23,25 @@ class ConsoleTest : public testing::Test {
  protected:
   void SetUp() override {
     PutText("");
-    simulated::Reset();
+    platform::simulated::Reset();
   }
 };
 
 // Every call since the test began, as text: WriteConsoleA(output, 3, "-42").
 inline std::vector<std::string> DescribedCalls() {
   std::vector<std::string> described;
-  for (const simulated::Call& call : simulated::Calls()) {
-    described.push_back(simulated::Describe(call));
+  for (const platform::simulated::Call& call : platform::simulated::Calls()) {
+    described.push_back(platform::simulated::Describe(call));
   }
   return described;
 }
 
 // The call that writes text to the simulated console's output handle.
 inline std::string ConsoleWriteOf(const std::string& text) {
-  return simulated::Describe({simulated::Operation::WriteConsoleA,
-                              simulated::OutputHandle,
-                              {static_cast<std::int64_t>(text.size())},
-                              text});
+  return platform::simulated::Describe({platform::simulated::Operation::WriteConsoleA,
+                                        platform::simulated::OutputHandle,
+                                        {static_cast<std::int64_t>(text.size())},
+                                        text});
 }
 
 // Runs check in a process of its own, started afresh, for what depends on the
@@ -51,7 +51,7 @@ void InFreshProcess(Check check) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        simulated::Reset();
+        platform::simulated::Reset();
         check();
         std::exit(testing::Test::HasFailure() ? 1 : 0);
       },

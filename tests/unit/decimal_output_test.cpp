@@ -47,7 +47,7 @@ TEST_F(ConsoleTest, ShortNumberAfterLongOneStandsAlone) {
   PutUnsigned(5);
   PutSigned(-2147483647 - 1);
   PutSigned(3);
-  EXPECT_EQ(simulated::ConsoleOutput(), "42949672955-2147483648+3");
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), "42949672955-2147483648+3");
 }
 
 }  // namespace

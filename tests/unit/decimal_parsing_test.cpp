@@ -44,7 +44,7 @@ TEST_P(ParseUnsignedTest, GivesValueAndErrorAndWritesNothing) {
   const Result<std::uint32_t> result = ParseUnsigned(c.bytes.c_str(), LengthFor(c.bytes, c.length));
   EXPECT_EQ(result.value, c.result.value);
   EXPECT_EQ(result.error, c.result.error);
-  EXPECT_THAT(simulated::Calls(), IsEmpty());
+  EXPECT_THAT(platform::simulated::Calls(), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,14 +204,14 @@ TEST_F(ConsoleTest, EveryOtherByteStartsNoNumberAndEndsARun) {
     SCOPED_TRACE(testing::Message() << "byte " << byte);
     const std::string leading = std::string(1, character) + "5";
     EXPECT_EQ(ParseUnsigned(leading.c_str(), 2), (Result<std::uint32_t>{0, false}));
-    simulated::Reset();
+    platform::simulated::Reset();
     EXPECT_EQ(ParseSigned(leading.c_str(), 2), (Result<std::int32_t>{0, true}));
-    EXPECT_EQ(simulated::ConsoleOutput(), " <invalid integer>\r\n");
-    simulated::Reset();
+    EXPECT_EQ(platform::simulated::ConsoleOutput(), " <invalid integer>\r\n");
+    platform::simulated::Reset();
     const std::string inside = "12" + std::string(1, character) + "3";
     EXPECT_EQ(ParseUnsigned(inside.c_str(), 4), (Result<std::uint32_t>{12, false}));
     EXPECT_EQ(ParseSigned(inside.c_str(), 4), (Result<std::int32_t>{12, false}));
-    EXPECT_EQ(simulated::ConsoleOutput(), "");
+    EXPECT_EQ(platform::simulated::ConsoleOutput(), "");
   }
 }
 
@@ -230,12 +230,12 @@ TEST_F(ConsoleTest, LongTextsGiveTheirValueOrAnOverflow) {
   const std::string paddedLeast = blanks + "-" + zeros + "2147483648";
   EXPECT_EQ(ParseSigned(paddedLeast.c_str(), length(paddedLeast)),
             (Result<std::int32_t>{-2147483647 - 1, false}));
-  EXPECT_EQ(simulated::ConsoleOutput(), "");
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), "");
 
   const std::string tooLong = "1" + zeros;
   EXPECT_EQ(ParseUnsigned(tooLong.c_str(), length(tooLong)), (Result<std::uint32_t>{0, true}));
   EXPECT_EQ(ParseSigned(tooLong.c_str(), length(tooLong)), (Result<std::int32_t>{0, true}));
-  EXPECT_EQ(simulated::ConsoleOutput(), " <32-bit integer overflow>\r\n");
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), " <32-bit integer overflow>\r\n");
 
   // Blanks only, as long as the length says.
   EXPECT_EQ(ParseUnsigned(blanks.c_str(), length(blanks)), (Result<std::uint32_t>{0, true}));

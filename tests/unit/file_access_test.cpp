@@ -5,7 +5,7 @@
 
 namespace {
 
-using simulated::Operation;
+using platform::simulated::Operation;
 using testing::ElementsAre;
 
 struct OpenCase {
@@ -18,7 +18,7 @@ class OpenTest : public ConsoleTest, public testing::WithParamInterface<OpenCase
 
 // access, share mode, disposition, flags, security attributes, template file, name
 TEST_P(OpenTest, MakesOneCreateFileCallWithFixedArguments) {
-  simulated::SetFileContents("data.bin", "x");
+  platform::simulated::SetFileContents("data.bin", "x");
   const FileHandle handle = GetParam().open("data.bin");
   EXPECT_NE(handle, platform::INVALID_HANDLE_VALUE);
   EXPECT_THAT(DescribedCalls(), ElementsAre(GetParam().call));
@@ -33,21 +33,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
 
 TEST_F(ConsoleTest, CreateForWritingEmptiesAnExistingFileAndOpenForReadingCreatesNothing) {
-  simulated::SetFileContents("old.txt", "old contents");
+  platform::simulated::SetFileContents("old.txt", "old contents");
   const FileHandle created = CreateForWriting("old.txt");
   ASSERT_NE(created, platform::INVALID_HANDLE_VALUE);
-  EXPECT_EQ(simulated::FileContents("old.txt"), "");
+  EXPECT_EQ(platform::simulated::FileContents("old.txt"), "");
   EXPECT_EQ(WriteBlock(created, "new", 3), 3u);
   EXPECT_NE(CloseFileHandle(created), 0);
-  EXPECT_EQ(simulated::FileContents("old.txt"), "new");
+  EXPECT_EQ(platform::simulated::FileContents("old.txt"), "new");
 
   EXPECT_EQ(OpenForReading("missing.txt"), platform::INVALID_HANDLE_VALUE);
   EXPECT_EQ(platform::GetLastError(), platform::ERROR_FILE_NOT_FOUND);
-  EXPECT_FALSE(simulated::FileExists("missing.txt"));
+  EXPECT_FALSE(platform::simulated::FileExists("missing.txt"));
 }
 
 TEST_F(ConsoleTest, ReadBlockGivesWhatIsLeftThenZeroAndKeepsTheCountInReadCount) {
-  simulated::SetFileContents("ten.bin", "0123456789");
+  platform::simulated::SetFileContents("ten.bin", "0123456789");
   const FileHandle handle = OpenForReading("ten.bin");
   char buffer[8] = {};
   std::string read;
@@ -61,8 +61,8 @@ TEST_F(ConsoleTest, ReadBlockGivesWhatIsLeftThenZeroAndKeepsTheCountInReadCount)
   EXPECT_EQ(read, "0123456789");
   EXPECT_EQ(ReadBlock(handle, buffer, 0), (Result<std::uint32_t>{0, false}));
   // Success asks for no error code.
-  EXPECT_TRUE(simulated::CallsOf(Operation::GetLastError).empty());
-  for (const simulated::Call& call : simulated::CallsOf(Operation::ReadFile)) {
+  EXPECT_TRUE(platform::simulated::CallsOf(Operation::GetLastError).empty());
+  for (const platform::simulated::Call& call : platform::simulated::CallsOf(Operation::ReadFile)) {
     EXPECT_EQ(call.handle, handle);
   }
 }
@@ -78,15 +78,15 @@ class FailedReadTest : public ConsoleTest, public testing::WithParamInterface<Fa
 // The value is the system's code, and the one GetLastError after the read leaves it in
 // place for a report that follows.
 TEST_P(FailedReadTest, GivesTheSystemsCodeAndLeavesItInPlace) {
-  simulated::SetFileContents("data.bin", "abc");
+  platform::simulated::SetFileContents("data.bin", "abc");
   const FileHandle handle = GetParam().handle();
-  simulated::ForgetCalls();
+  platform::simulated::ForgetCalls();
   char buffer[4] = {};
   ReadCount = 99;
   EXPECT_EQ(ReadBlock(handle, buffer, sizeof buffer),
             (Result<std::uint32_t>{GetParam().code, true}));
   EXPECT_EQ(ReadCount, 0u);
-  EXPECT_THAT(simulated::OperationsCalled(),
+  EXPECT_THAT(platform::simulated::OperationsCalled(),
               ElementsAre(Operation::ReadFile, Operation::GetLastError));
   EXPECT_EQ(platform::GetLastError(), GetParam().code);
 }
@@ -112,19 +112,19 @@ TEST_F(ConsoleTest, WriteBlockGivesTheCountWrittenAndZeroWhenNothingWentOut) {
   EXPECT_EQ(WriteBlock(written, "fg", 2), 2u);
   EXPECT_EQ(WriteBlock(written, "", 0), 0u);
   CloseFileHandle(written);
-  EXPECT_EQ(simulated::FileContents("out.bin"), "abcdefg");
+  EXPECT_EQ(platform::simulated::FileContents("out.bin"), "abcdefg");
 
   const FileHandle read = OpenForReading("out.bin");
-  simulated::ForgetCalls();
+  platform::simulated::ForgetCalls();
   EXPECT_EQ(WriteBlock(read, "xyz", 3), 0u);
-  EXPECT_EQ(simulated::FileContents("out.bin"), "abcdefg");
+  EXPECT_EQ(platform::simulated::FileContents("out.bin"), "abcdefg");
   // Nothing is reported apart, and the reason stays in the last error.
-  EXPECT_THAT(simulated::OperationsCalled(), ElementsAre(Operation::WriteFile));
+  EXPECT_THAT(platform::simulated::OperationsCalled(), ElementsAre(Operation::WriteFile));
   EXPECT_EQ(platform::GetLastError(), platform::ERROR_ACCESS_DENIED);
 }
 
 TEST_F(ConsoleTest, CloseFileHandleGivesThePlatformsResult) {
-  simulated::SetFileContents("data.bin", "abc");
+  platform::simulated::SetFileContents("data.bin", "abc");
   const FileHandle handle = OpenForReading("data.bin");
   EXPECT_NE(CloseFileHandle(handle), 0);
   EXPECT_EQ(CloseFileHandle(handle), 0);
@@ -140,12 +140,12 @@ TEST_F(ConsoleTest, AFileHeldOpenIsNeitherOpenedAgainNorEmptied) {
   EXPECT_EQ(platform::GetLastError(), platform::ERROR_SHARING_VIOLATION);
   EXPECT_EQ(CreateForWriting("held.txt"), platform::INVALID_HANDLE_VALUE);
   EXPECT_EQ(platform::GetLastError(), platform::ERROR_SHARING_VIOLATION);
-  EXPECT_EQ(simulated::FileContents("held.txt"), "kept");
+  EXPECT_EQ(platform::simulated::FileContents("held.txt"), "kept");
 }
 
 TEST(FileRoutines, UseNeitherTheConsoleNorItsState) {
   InFreshProcess([] {
-    simulated::SetFileContents("in.bin", "abc");
+    platform::simulated::SetFileContents("in.bin", "abc");
     char buffer[4] = {};
     const FileHandle in = OpenForReading("in.bin");
     ReadBlock(in, buffer, sizeof buffer);
@@ -157,11 +157,11 @@ TEST(FileRoutines, UseNeitherTheConsoleNorItsState) {
     OpenForReading("missing.bin");
     EXPECT_EQ(ConsoleState.initialised, 0);
     EXPECT_EQ(ConsoleState.outputHandle, platform::NO_HANDLE);
-    for (const Operation operation : simulated::OperationsCalled()) {
+    for (const Operation operation : platform::simulated::OperationsCalled()) {
       EXPECT_THAT(operation,
                   testing::AnyOf(Operation::CreateFileA, Operation::ReadFile, Operation::WriteFile,
                                  Operation::CloseHandle, Operation::GetLastError))
-          << simulated::NameOf(operation);
+          << platform::simulated::NameOf(operation);
     }
   });
 }

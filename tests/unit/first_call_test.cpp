@@ -5,7 +5,7 @@
 
 namespace {
 
-using simulated::Operation;
+using platform::simulated::Operation;
 using testing::ElementsAre;
 
 struct FirstCall {
@@ -20,14 +20,14 @@ TEST_P(FirstCallTest, FetchesBothHandlesOnceBeforeTheFirstWrite) {
     GetParam().call();
     GetParam().call();
     EXPECT_THAT(
-        simulated::OperationsCalled(),
+        platform::simulated::OperationsCalled(),
         ElementsAre(Operation::GetStdHandle, Operation::GetStdHandle, Operation::GetConsoleMode,
                     Operation::GetConsoleMode, Operation::WriteConsoleA, Operation::WriteConsoleA));
     EXPECT_THAT(DescribedCalls(),
                 testing::IsSupersetOf({"GetStdHandle(-10)", "GetStdHandle(-11)",
                                        "GetConsoleMode(output)", "GetConsoleMode(input)"}));
-    EXPECT_EQ(ConsoleState.inputHandle, simulated::InputHandle);
-    EXPECT_EQ(ConsoleState.outputHandle, simulated::OutputHandle);
+    EXPECT_EQ(ConsoleState.inputHandle, platform::simulated::InputHandle);
+    EXPECT_EQ(ConsoleState.outputHandle, platform::simulated::OutputHandle);
   });
 }
 
@@ -48,26 +48,26 @@ INSTANTIATE_TEST_SUITE_P(Routines, FirstCallTest,
 
 TEST(RedirectedOutput, GoesThroughWriteFileOneWritePerCall) {
   InFreshProcess([] {
-    simulated::SetStandardOutput(simulated::Stream::File);
+    platform::simulated::SetStandardOutput(platform::simulated::Stream::File);
     PutSigned(-42);
     PutNewLine();
     PutHex(0xC0FFEE);
-    EXPECT_EQ(simulated::FileOutput(), "-42\r\n00C0FFEE");
-    EXPECT_EQ(simulated::ConsoleOutput(), "");
-    EXPECT_TRUE(simulated::CallsOf(Operation::WriteConsoleA).empty());
+    EXPECT_EQ(platform::simulated::FileOutput(), "-42\r\n00C0FFEE");
+    EXPECT_EQ(platform::simulated::ConsoleOutput(), "");
+    EXPECT_TRUE(platform::simulated::CallsOf(Operation::WriteConsoleA).empty());
     EXPECT_THAT(DescribedCalls(), testing::IsSupersetOf({"WriteFile(output, 3, \"-42\")",
                                                          "WriteFile(output, 2, \"\\x0D\\x0A\")",
                                                          "WriteFile(output, 8, \"00C0FFEE\")"}));
-    EXPECT_EQ(simulated::CallsOf(Operation::WriteFile).size(), 3u);
+    EXPECT_EQ(platform::simulated::CallsOf(Operation::WriteFile).size(), 3u);
   });
 }
 
 // Redirected input does not change where output goes.
 TEST(RedirectedInput, LeavesOutputOnTheConsole) {
   InFreshProcess([] {
-    simulated::SetStandardInput(simulated::Stream::File);
+    platform::simulated::SetStandardInput(platform::simulated::Stream::File);
     PutText("still here");
-    EXPECT_EQ(simulated::ConsoleOutput(), "still here");
+    EXPECT_EQ(platform::simulated::ConsoleOutput(), "still here");
     EXPECT_FALSE(ConsoleState.inputIsConsole);
     EXPECT_TRUE(ConsoleState.outputIsConsole);
   });
@@ -91,7 +91,8 @@ TEST_P(SetUpOnFirstUseTest, FetchesTheHandlesBeforeAnythingElseAndOnce) {
     EXPECT_THAT(std::vector<std::string>(calls.begin(), calls.begin() + 4),
                 testing::ElementsAre("GetStdHandle(-10)", "GetStdHandle(-11)",
                                      "GetConsoleMode(output)", "GetConsoleMode(input)"));
-    EXPECT_EQ(simulated::CallsOf(simulated::Operation::GetStdHandle).size(), 2u);
+    EXPECT_EQ(platform::simulated::CallsOf(platform::simulated::Operation::GetStdHandle).size(),
+              2u);
   });
 }
 
@@ -116,10 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Routines, SetUpOnFirstUseTest,
 // DiscardKeys as the first call flushes the input handle it has just fetched.
 TEST(DiscardKeys, AsTheFirstCallFlushesTheInputHandle) {
   InFreshProcess([] {
-    simulated::QueueKey('A', 0x1E, 'a');
+    platform::simulated::QueueKey('A', 0x1E, 'a');
     DiscardKeys();
     EXPECT_EQ(DescribedCalls().back(), "FlushConsoleInputBuffer(input)");
-    EXPECT_EQ(simulated::PendingEventCount(), 0u);
+    EXPECT_EQ(platform::simulated::PendingEventCount(), 0u);
   });
 }
 

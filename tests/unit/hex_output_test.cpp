@@ -40,7 +40,7 @@ TEST_F(ConsoleTest, PutHexIsPutHexSizedWithFourBytes) {
 TEST_F(ConsoleTest, PutHexSizedAfterALongerTextShowsOnlyItsDigits) {
   PutHex(0xFFFFFFFFu);
   PutHexSized(0xAB, 1);
-  EXPECT_EQ(simulated::ConsoleOutput(), "FFFFFFFFAB");
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), "FFFFFFFFAB");
 }
 
 TEST_F(ConsoleTest, PutHexByteWritesTheHighDigitFirst) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-using simulated::Operation;
+using platform::simulated::Operation;
 using testing::ElementsAre;
 
 // FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -19,15 +19,16 @@ std::string LocalFreeOf(const char* text) {
 }
 
 TEST_F(ConsoleTest, ReportLastErrorWritesFourTimesAndReleasesTheText) {
-  simulated::SetErrorText(2, "No such file.\r\n");
-  simulated::SetLastError(2);
+  platform::simulated::SetErrorText(2, "No such file.\r\n");
+  platform::simulated::SetLastError(2);
   ReportLastError();
-  ASSERT_EQ(simulated::ErrorTextsHandedOut().size(), 1u);
-  EXPECT_THAT(DescribedCalls(), ElementsAre("GetLastError()", ConsoleWriteOf("Error "),
-                                            ConsoleWriteOf("2"), ConsoleWriteOf(": "),
-                                            TextRequestOf(2), ConsoleWriteOf("No such file.\r\n"),
-                                            LocalFreeOf(simulated::ErrorTextsHandedOut()[0])));
-  EXPECT_EQ(simulated::ErrorTextsNotFreed(), 0u);
+  ASSERT_EQ(platform::simulated::ErrorTextsHandedOut().size(), 1u);
+  EXPECT_THAT(
+      DescribedCalls(),
+      ElementsAre("GetLastError()", ConsoleWriteOf("Error "), ConsoleWriteOf("2"),
+                  ConsoleWriteOf(": "), TextRequestOf(2), ConsoleWriteOf("No such file.\r\n"),
+                  LocalFreeOf(platform::simulated::ErrorTextsHandedOut()[0])));
+  EXPECT_EQ(platform::simulated::ErrorTextsNotFreed(), 0u);
 }
 
 struct ReportCase {
@@ -40,12 +41,12 @@ struct ReportCase {
 class ReportTest : public ConsoleTest, public testing::WithParamInterface<ReportCase> {};
 
 TEST_P(ReportTest, WritesTheCodeAndTheSystemsTextExactly) {
-  simulated::SetErrorText(GetParam().code, GetParam().text);
-  simulated::SetLastError(GetParam().code);
+  platform::simulated::SetErrorText(GetParam().code, GetParam().text);
+  platform::simulated::SetLastError(GetParam().code);
   ReportLastError();
-  EXPECT_EQ(simulated::ConsoleOutput(), GetParam().output);
-  EXPECT_EQ(simulated::CallsOf(Operation::WriteConsoleA).size(), 4u);
-  EXPECT_EQ(simulated::ErrorTextsNotFreed(), 0u);
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), GetParam().output);
+  EXPECT_EQ(platform::simulated::CallsOf(Operation::WriteConsoleA).size(), 4u);
+  EXPECT_EQ(platform::simulated::ErrorTextsNotFreed(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,73 +64,79 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
 
 TEST_F(ConsoleTest, ACodeWithoutSystemTextGetsTheLibrarysOwnLineAndFreesNothing) {
-  simulated::SetLastError(12345);
+  platform::simulated::SetLastError(12345);
   ReportLastError();
-  const std::vector<simulated::Call> writes = simulated::CallsOf(Operation::WriteConsoleA);
+  const std::vector<platform::simulated::Call> writes =
+      platform::simulated::CallsOf(Operation::WriteConsoleA);
   ASSERT_EQ(writes.size(), 4u);
   const std::string ownText = writes[3].bytes;
-  EXPECT_EQ(simulated::ConsoleOutput(), "Error 12345: " + ownText);
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), "Error 12345: " + ownText);
   EXPECT_GT(ownText.size(), 2u);
   EXPECT_EQ(ownText.substr(ownText.size() - 2), "\r\n");
   EXPECT_EQ(ownText.find_first_of("\r\n"), ownText.size() - 2) << "one line";
-  EXPECT_TRUE(simulated::CallsOf(Operation::LocalFree).empty());
-  EXPECT_TRUE(simulated::ErrorTextsHandedOut().empty());
+  EXPECT_TRUE(platform::simulated::CallsOf(Operation::LocalFree).empty());
+  EXPECT_TRUE(platform::simulated::ErrorTextsHandedOut().empty());
 }
 
 TEST_F(ConsoleTest, EveryReportReleasesItsOwnText) {
-  simulated::SetErrorText(2, "Two.\r\n");
-  simulated::SetErrorText(3, "Three.\r\n");
+  platform::simulated::SetErrorText(2, "Two.\r\n");
+  platform::simulated::SetErrorText(3, "Three.\r\n");
   for (const platform::Dword code : {2u, 3u, 12345u, 2u}) {
-    simulated::SetLastError(code);
+    platform::simulated::SetLastError(code);
     ReportLastError();
   }
-  EXPECT_EQ(simulated::ConsoleOutput(), "Error 2: Two.\r\nError 3: Three.\r\nError 12345: " +
-                                            simulated::CallsOf(Operation::WriteConsoleA)[11].bytes +
-                                            "Error 2: Two.\r\n");
-  const std::vector<simulated::Call> frees = simulated::CallsOf(Operation::LocalFree);
-  const std::vector<const char*>& handedOut = simulated::ErrorTextsHandedOut();
+  EXPECT_EQ(platform::simulated::ConsoleOutput(),
+            "Error 2: Two.\r\nError 3: Three.\r\nError 12345: " +
+                platform::simulated::CallsOf(Operation::WriteConsoleA)[11].bytes +
+                "Error 2: Two.\r\n");
+  const std::vector<platform::simulated::Call> frees =
+      platform::simulated::CallsOf(Operation::LocalFree);
+  const std::vector<const char*>& handedOut = platform::simulated::ErrorTextsHandedOut();
   ASSERT_EQ(handedOut.size(), 3u);
   ASSERT_EQ(frees.size(), 3u);
   for (std::size_t index = 0; index < frees.size(); ++index) {
-    EXPECT_EQ(simulated::Describe(frees[index]), LocalFreeOf(handedOut[index]));
+    EXPECT_EQ(platform::simulated::Describe(frees[index]), LocalFreeOf(handedOut[index]));
   }
-  EXPECT_EQ(simulated::ErrorTextsNotFreed(), 0u);
+  EXPECT_EQ(platform::simulated::ErrorTextsNotFreed(), 0u);
 }
 
 // After a failed open the report gives the open's reason.
 TEST_F(ConsoleTest, ReportsTheReasonThatAFailedOpenLeft) {
-  simulated::SetErrorText(2, "No such file.\r\n");
-  simulated::SetLastError(0);
+  platform::simulated::SetErrorText(2, "No such file.\r\n");
+  platform::simulated::SetLastError(0);
   EXPECT_EQ(OpenForReading("missing.txt"), platform::INVALID_HANDLE_VALUE);
   ReportLastError();
-  EXPECT_EQ(simulated::ConsoleOutput(), "Error 2: No such file.\r\n");
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), "Error 2: No such file.\r\n");
 }
 
-class FirstReportTest : public testing::TestWithParam<simulated::Stream> {};
+class FirstReportTest : public testing::TestWithParam<platform::simulated::Stream> {};
 
 // The console's set-up fails on a redirected output and leaves a last error of its own:
 // the report still gives the one that its caller left.
 TEST_P(FirstReportTest, ReportsTheCallersCodeNotOneOfTheConsoleSetUp) {
   InFreshProcess([] {
-    simulated::SetStandardOutput(GetParam());
-    simulated::SetErrorText(2, "No such file.\r\n");
-    simulated::SetErrorText(6, "Bad handle.\r\n");
-    simulated::SetLastError(2);
+    platform::simulated::SetStandardOutput(GetParam());
+    platform::simulated::SetErrorText(2, "No such file.\r\n");
+    platform::simulated::SetErrorText(6, "Bad handle.\r\n");
+    platform::simulated::SetLastError(2);
     ReportLastError();
-    const std::string& output = GetParam() == simulated::Stream::File ? simulated::FileOutput()
-                                                                      : simulated::ConsoleOutput();
+    const std::string& output = GetParam() == platform::simulated::Stream::File
+                                    ? platform::simulated::FileOutput()
+                                    : platform::simulated::ConsoleOutput();
     EXPECT_EQ(output, "Error 2: No such file.\r\n");
-    ASSERT_FALSE(simulated::Calls().empty());
-    EXPECT_EQ(simulated::Calls()[0].operation, Operation::GetLastError);
-    EXPECT_EQ(simulated::CallsOf(Operation::GetLastError).size(), 1u);
+    ASSERT_FALSE(platform::simulated::Calls().empty());
+    EXPECT_EQ(platform::simulated::Calls()[0].operation, Operation::GetLastError);
+    EXPECT_EQ(platform::simulated::CallsOf(Operation::GetLastError).size(), 1u);
     EXPECT_EQ(ConsoleState.initialised, 1);
   });
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardOutput, FirstReportTest,
-                         testing::Values(simulated::Stream::Console, simulated::Stream::File),
-                         [](const testing::TestParamInfo<simulated::Stream>& info) {
-                           return info.param == simulated::Stream::File ? "File" : "Console";
+                         testing::Values(platform::simulated::Stream::Console,
+                                         platform::simulated::Stream::File),
+                         [](const testing::TestParamInfo<platform::simulated::Stream>& info) {
+                           return info.param == platform::simulated::Stream::File ? "File"
+                                                                                  : "Console";
                          });
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-using simulated::Operation;
+using platform::simulated::Operation;
 using testing::ElementsAre;
 
 constexpr platform::Dword FreshInputMode = 0x1F7;
@@ -20,10 +20,11 @@ std::string TextOf(const char* buffer, std::uint32_t count) {
 
 // The reads of one character after the line's own read.
 std::size_t KeyByKeyReads() {
-  const std::vector<simulated::Call> reads = simulated::CallsOf(Operation::ReadConsoleA);
+  const std::vector<platform::simulated::Call> reads =
+      platform::simulated::CallsOf(Operation::ReadConsoleA);
   return static_cast<std::size_t>(
       std::count_if(reads.begin() + (reads.empty() ? 0 : 1), reads.end(),
-                    [](const simulated::Call& call) { return call.numbers[0] == 1; }));
+                    [](const platform::simulated::Call& call) { return call.numbers[0] == 1; }));
 }
 
 struct LineCase {
@@ -42,15 +43,15 @@ class GetLineTest : public ConsoleTest, public testing::WithParamInterface<LineC
 
 TEST_P(GetLineTest, KeepsWhatFitsAndTheNextReadGetsTheNextLine) {
   const LineCase& line = GetParam();
-  simulated::TypeLine(line.typed);
-  simulated::TypeLine("next");
+  platform::simulated::TypeLine(line.typed);
+  platform::simulated::TypeLine("next");
   char buffer[400];
   std::fill(std::begin(buffer), std::end(buffer), 'x');
   const std::uint32_t count = GetLine(buffer, line.size);
   EXPECT_EQ(TextOf(buffer, count), line.text);
   EXPECT_EQ(KeyByKeyReads(), line.dropped);
-  EXPECT_EQ(simulated::ConsoleInputMode(), FreshInputMode);
-  EXPECT_EQ(simulated::PendingTypedInput(), "next\r\n");
+  EXPECT_EQ(platform::simulated::ConsoleInputMode(), FreshInputMode);
+  EXPECT_EQ(platform::simulated::PendingTypedInput(), "next\r\n");
   EXPECT_EQ(TextOf(buffer, GetLine(buffer, 80)), "next");
 }
 
@@ -85,15 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 TEST_F(ConsoleTest, GetLineDropsTheRestOfALongLineWithTheModeOffAndPutsTheModeBack) {
-  simulated::SetConsoleInputMode(platform::ENABLE_LINE_INPUT | platform::ENABLE_ECHO_INPUT);
-  simulated::TypeLine(Repeated(81));
+  platform::simulated::SetConsoleInputMode(platform::ENABLE_LINE_INPUT |
+                                           platform::ENABLE_ECHO_INPUT);
+  platform::simulated::TypeLine(Repeated(81));
   char buffer[80];
   EXPECT_EQ(GetLine(buffer, 80), 79u);
   EXPECT_THAT(DescribedCalls(), ElementsAre("ReadConsoleA(input, 80)", "GetConsoleMode(input)",
                                             "SetConsoleMode(input, 0)", "ReadConsoleA(input, 1)",
                                             "ReadConsoleA(input, 1)", "ReadConsoleA(input, 1)",
                                             "SetConsoleMode(input, 6)"));
-  EXPECT_EQ(simulated::ConsoleInputMode(), 6u);
+  EXPECT_EQ(platform::simulated::ConsoleInputMode(), 6u);
 }
 
 TEST_F(ConsoleTest, GetLineOfAReadThatDeliversNothingLeavesTheBufferAsItWas) {
@@ -104,17 +106,17 @@ TEST_F(ConsoleTest, GetLineOfAReadThatDeliversNothingLeavesTheBufferAsItWas) {
 }
 
 TEST_F(ConsoleTest, GetLineOfSizeZeroNeitherReadsNorWrites) {
-  simulated::TypeLine("abc");
+  platform::simulated::TypeLine("abc");
   char buffer[4] = "xyz";
   EXPECT_EQ(GetLine(buffer, 0), 0u);
   EXPECT_STREQ(buffer, "xyz");
   EXPECT_THAT(DescribedCalls(), testing::IsEmpty());
-  EXPECT_EQ(simulated::PendingTypedInput(), "abc\r\n");
+  EXPECT_EQ(platform::simulated::PendingTypedInput(), "abc\r\n");
 }
 
 // A console whose input ends after a text without Enter delivers the text alone.
 TEST_F(ConsoleTest, GetLineKeepsAllOfALineThatEndedWithoutEnter) {
-  simulated::TypeUnfinishedLine("abc");
+  platform::simulated::TypeUnfinishedLine("abc");
   char buffer[80];
   std::fill(std::begin(buffer), std::end(buffer), 'x');
   EXPECT_EQ(TextOf(buffer, GetLine(buffer, 80)), "abc");
@@ -124,11 +126,11 @@ TEST_F(ConsoleTest, GetLineKeepsAllOfALineThatEndedWithoutEnter) {
 // Dropping the rest of a long line stops when the console has no more to give,
 // rather than reading for ever.
 TEST_F(ConsoleTest, GetLineStopsDroppingWhenTheConsoleInputEnds) {
-  simulated::TypeUnfinishedLine(Repeated(100));
+  platform::simulated::TypeUnfinishedLine(Repeated(100));
   char buffer[80];
   EXPECT_EQ(TextOf(buffer, GetLine(buffer, 80)), Repeated(79));
   EXPECT_EQ(KeyByKeyReads(), 20u + 1);  // the rest, then the read that found nothing
-  EXPECT_EQ(simulated::ConsoleInputMode(), FreshInputMode);
+  EXPECT_EQ(platform::simulated::ConsoleInputMode(), FreshInputMode);
 }
 
 // ----- Redirected standard input ---------------------------------------------
@@ -148,7 +150,7 @@ class RedirectedLineTest : public testing::TestWithParam<RedirectedCase> {};
 // After the last line, a read returns 0 and leaves the buffer as it was.
 TEST_P(RedirectedLineTest, ReadsEachLineThenNothingAtTheEnd) {
   InFreshProcess([] {
-    simulated::SetStandardInputBytes(GetParam().input);
+    platform::simulated::SetStandardInputBytes(GetParam().input);
     char buffer[80];
     for (const std::string& line : GetParam().lines) {
       EXPECT_EQ(TextOf(buffer, GetLine(buffer, 80)), line);
@@ -157,7 +159,7 @@ TEST_P(RedirectedLineTest, ReadsEachLineThenNothingAtTheEnd) {
     EXPECT_EQ(GetLine(buffer, 80), 0u);
     EXPECT_EQ(GetLine(buffer, 80), 0u);
     EXPECT_EQ(std::count(std::begin(buffer), std::end(buffer), 'x'), 80);
-    EXPECT_TRUE(simulated::CallsOf(Operation::ReadConsoleA).empty());
+    EXPECT_TRUE(platform::simulated::CallsOf(Operation::ReadConsoleA).empty());
   });
 }
 
@@ -201,20 +203,20 @@ TEST(RedirectedInput, IsReadAheadInBlocksAcrossWhichLinesStayWhole) {
     while (input.size() < 3 * 4096 + 100) {
       add(lines.size() % 79);
     }
-    simulated::SetStandardInputBytes(input);
+    platform::simulated::SetStandardInputBytes(input);
     char buffer[80];
     for (const std::string& line : lines) {
       ASSERT_EQ(TextOf(buffer, GetLine(buffer, 80)), line);
     }
     EXPECT_EQ(GetLine(buffer, 80), 0u);
     const std::size_t blocks = (input.size() + 4095) / 4096;
-    EXPECT_EQ(simulated::CallsOf(Operation::ReadFile).size(), blocks + 1);  // and the end
+    EXPECT_EQ(platform::simulated::CallsOf(Operation::ReadFile).size(), blocks + 1);  // and the end
   });
 }
 
 TEST(RedirectedInput, GivesASizeOfOneAnEmptyTextAndDropsTheLine) {
   InFreshProcess([] {
-    simulated::SetStandardInputBytes("abc\nxy\n");
+    platform::simulated::SetStandardInputBytes("abc\nxy\n");
     char buffer[80];
     EXPECT_EQ(TextOf(buffer, GetLine(buffer, 1)), "");
     EXPECT_EQ(TextOf(buffer, GetLine(buffer, 80)), "xy");
@@ -223,8 +225,8 @@ TEST(RedirectedInput, GivesASizeOfOneAnEmptyTextAndDropsTheLine) {
 
 TEST(RedirectedInput, FromAPipeEndsWhenTheWriterHasGoneAndThePipeIsEmpty) {
   InFreshProcess([] {
-    simulated::SetStandardInputPipe("one\ntw");
-    simulated::CloseStandardInputPipe();
+    platform::simulated::SetStandardInputPipe("one\ntw");
+    platform::simulated::CloseStandardInputPipe();
     char buffer[80] = "untouched";
     EXPECT_EQ(TextOf(buffer, GetLine(buffer, 80)), "one");
     EXPECT_EQ(TextOf(buffer, GetLine(buffer, 80)), "tw");

@@ -28,12 +28,12 @@ TEST_F(ConsoleTest, PrintMemoryShowsEightBytesAsBytesWordsAndDoublewords) {
   PrintMemory(block, 8, 1);
   PrintMemory(block, 4, 2);
   PrintMemory(block, 2, 4);
-  EXPECT_EQ(simulated::ConsoleOutput(), HeaderOf(block) + "0A 0B 0C 0D 0E 0F 1A 1B \r\n" +
-                                            HeaderOf(block) + "0B0A 0D0C 0F0E 1B1A \r\n" +
-                                            HeaderOf(block) + "0D0C0B0A  1B1A0F0E  \r\n");
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), HeaderOf(block) + "0A 0B 0C 0D 0E 0F 1A 1B \r\n" +
+                                                      HeaderOf(block) + "0B0A 0D0C 0F0E 1B1A \r\n" +
+                                                      HeaderOf(block) + "0D0C0B0A  1B1A0F0E  \r\n");
   // Built from the output routines: no platform operation but the console writes.
-  for (const simulated::Operation operation : simulated::OperationsCalled()) {
-    EXPECT_EQ(operation, simulated::Operation::WriteConsoleA);
+  for (const platform::simulated::Operation operation : platform::simulated::OperationsCalled()) {
+    EXPECT_EQ(operation, platform::simulated::Operation::WriteConsoleA);
   }
 }
 
@@ -47,7 +47,7 @@ class ByteDumpTest : public ConsoleTest, public testing::WithParamInterface<Byte
 TEST_P(ByteDumpTest, BreaksTheLineAfterEverySixteenthByte) {
   const CountingBlock block;
   PrintMemory(block.bytes, GetParam().count, 1);
-  EXPECT_EQ(simulated::ConsoleOutput(), HeaderOf(block.bytes) + GetParam().lines);
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), HeaderOf(block.bytes) + GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,9 +69,9 @@ TEST_F(ConsoleTest, PrintMemoryDumpsBytesForEveryOtherUnitSize) {
       HeaderOf(block.bytes + 3) +
       "03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 \r\n13 14 15 16 \r\n";
   for (const std::uint32_t unitSize : {0u, 1u, 3u, 5u, 8u, 0xFFFFFFFFu}) {
-    simulated::Reset();
+    platform::simulated::Reset();
     PrintMemory(block.bytes + 3, 20, unitSize);
-    EXPECT_EQ(simulated::ConsoleOutput(), expected) << "unit size " << unitSize;
+    EXPECT_EQ(platform::simulated::ConsoleOutput(), expected) << "unit size " << unitSize;
   }
 }
 
@@ -92,7 +92,7 @@ TEST_P(UnitDumpTest, WritesOneLineOfUnitsMostSignificantDigitFirst) {
   const UnitDumpCase& c = GetParam();
   PrintMemory(block.bytes + c.offset, c.count, c.unitSize);
   const std::string header = HeaderOf(block.bytes + c.offset);
-  const std::string& output = simulated::ConsoleOutput();
+  const std::string& output = platform::simulated::ConsoleOutput();
   ASSERT_EQ(output.substr(0, header.size()), header);
   const std::string line = output.substr(header.size());
   ASSERT_EQ(line.size(), c.lineLength + 2);
@@ -122,9 +122,9 @@ class EmptyDumpTest : public ConsoleTest, public testing::WithParamInterface<Emp
 TEST_P(EmptyDumpTest, WritesTheHeaderWithTheWholeAddress) {
   const std::string digits = std::string(2 * sizeof(std::uintptr_t) - 8, '0') + GetParam().digits;
   for (const std::uint32_t unitSize : {1u, 2u, 4u}) {
-    simulated::Reset();
+    platform::simulated::Reset();
     PrintMemory(reinterpret_cast<const void*>(GetParam().address), 0, unitSize);
-    EXPECT_EQ(simulated::ConsoleOutput(),
+    EXPECT_EQ(platform::simulated::ConsoleOutput(),
               "\r\nDump of offset " + digits + "\r\n-------------------------------\r\n\r\n");
   }
 }
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Addresses, EmptyDumpTest,
 TEST_F(ConsoleTest, PrintMemoryShowsTheHighestAddressWithAllItsDigits) {
   PrintMemory(reinterpret_cast<const void*>(~std::uintptr_t{0xF}), 0, 4);
   const std::string digits = std::string(2 * sizeof(std::uintptr_t) - 1, 'F') + "0";
-  EXPECT_EQ(simulated::ConsoleOutput(),
+  EXPECT_EQ(platform::simulated::ConsoleOutput(),
             "\r\nDump of offset " + digits + "\r\n-------------------------------\r\n\r\n");
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-using simulated::Operation;
+using platform::simulated::Operation;
 using testing::ElementsAre;
 
 constexpr std::uint32_t QuestionBox = 36;  // MB_YESNO | MB_ICONQUESTION
@@ -21,15 +21,15 @@ struct CaptionCase {
 class CaptionTest : public ConsoleTest, public testing::WithParamInterface<CaptionCase> {};
 
 TEST_P(CaptionTest, ShowsOneBoxWithoutOwnerAndTheRightTitle) {
-  simulated::SetMessageBoxAnswer(platform::IDYES);
+  platform::simulated::SetMessageBoxAnswer(platform::IDYES);
   GetParam().show("The text.", GetParam().caption);
-  ASSERT_EQ(simulated::ShownBoxes().size(), 1u);
-  const simulated::ShownBox& box = simulated::ShownBoxes()[0];
+  ASSERT_EQ(platform::simulated::ShownBoxes().size(), 1u);
+  const platform::simulated::ShownBox& box = platform::simulated::ShownBoxes()[0];
   EXPECT_EQ(box.owner, platform::NO_HANDLE);
   EXPECT_EQ(box.text, "The text.");
   EXPECT_EQ(box.caption, GetParam().title);
   EXPECT_EQ(box.type, GetParam().type);
-  EXPECT_THAT(simulated::OperationsCalled(), ElementsAre(Operation::MessageBoxA));
+  EXPECT_THAT(platform::simulated::OperationsCalled(), ElementsAre(Operation::MessageBoxA));
 }
 
 void ShowMessageRoutine(const char* text, const char* caption) {
@@ -58,7 +58,7 @@ class AnswerTest : public ConsoleTest, public testing::WithParamInterface<std::i
 // Yes and No, and the failure values of platforms that cannot show a box (0 as
 // documented, -1 as a platform without a display gives it), reach the caller as given.
 TEST_P(AnswerTest, AskYesNoReturnsThePlatformsResultUnchanged) {
-  simulated::SetMessageBoxAnswer(GetParam());
+  platform::simulated::SetMessageBoxAnswer(GetParam());
   EXPECT_EQ(AskYesNo("Go on?", nullptr), GetParam());
 }
 
@@ -67,16 +67,16 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnswerTest,
 
 TEST(MessageBoxes, NeitherFetchTheConsoleNorTouchItsState) {
   InFreshProcess([] {
-    simulated::SetMessageBoxAnswer(platform::IDNO);
+    platform::simulated::SetMessageBoxAnswer(platform::IDNO);
     ShowMessage("Shown.", nullptr);
     EXPECT_EQ(AskYesNo("Asked?", "Caption"), platform::IDNO);
-    EXPECT_THAT(simulated::OperationsCalled(),
+    EXPECT_THAT(platform::simulated::OperationsCalled(),
                 ElementsAre(Operation::MessageBoxA, Operation::MessageBoxA));
     EXPECT_EQ(ConsoleState.initialised, 0);
     EXPECT_EQ(ConsoleState.inputHandle, platform::NO_HANDLE);
     EXPECT_EQ(ConsoleState.outputHandle, platform::NO_HANDLE);
     EXPECT_EQ(ConsoleState.writeCount, 0u);
-    EXPECT_EQ(simulated::ConsoleOutput(), "");
+    EXPECT_EQ(platform::simulated::ConsoleOutput(), "");
   });
 }
 

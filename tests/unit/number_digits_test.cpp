@@ -46,7 +46,7 @@ std::vector<std::uint32_t> ValuesOfEveryDigitCount() {
 
 TEST_F(ConsoleTest, PutUnsignedWritesEveryDigitCount) {
   for (const std::uint32_t value : ValuesOfEveryDigitCount()) {
-    simulated::ForgetCalls();
+    platform::simulated::ForgetCalls();
     PutUnsigned(value);
     EXPECT_THAT(DescribedCalls(), ElementsAre(ConsoleWriteOf(DecimalOf(value))));
   }
@@ -59,11 +59,11 @@ TEST_F(ConsoleTest, PutSignedWritesEveryDigitCountWithEitherSign) {
     }
     const std::string digits = DecimalOf(magnitude);
     if (magnitude < 0x80000000u) {
-      simulated::ForgetCalls();
+      platform::simulated::ForgetCalls();
       PutSigned(static_cast<std::int32_t>(magnitude));
       EXPECT_THAT(DescribedCalls(), ElementsAre(ConsoleWriteOf("+" + digits)));
     }
-    simulated::ForgetCalls();
+    platform::simulated::ForgetCalls();
     PutSigned(static_cast<std::int32_t>(0u - magnitude));
     EXPECT_THAT(DescribedCalls(),
                 ElementsAre(ConsoleWriteOf((magnitude == 0 ? "+" : "-") + digits)));
@@ -77,7 +77,7 @@ TEST_F(ConsoleTest, PutUnsignedWritesEveryPairOfDigits) {
     PutUnsigned(value);
     expected += DecimalOf(value);
   }
-  EXPECT_EQ(simulated::ConsoleOutput(), expected);
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), expected);
 }
 
 // Every byte value in every byte of the value, at each size.
@@ -94,7 +94,7 @@ TEST_F(ConsoleTest, PutHexSizedWritesEveryByteAtEveryPlace) {
       }
     }
   }
-  EXPECT_EQ(simulated::ConsoleOutput(), expected);
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), expected);
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ void PrintTo(const HexCase& hex, std::ostream* out) {
 class GetHexTest : public ConsoleTest, public testing::WithParamInterface<HexCase> {};
 
 TEST_P(GetHexTest, ConvertsTheLineAfterItsBlanks) {
-  simulated::TypeLine(GetParam().typed);
+  platform::simulated::TypeLine(GetParam().typed);
   EXPECT_EQ(GetHex(), GetParam().result);
-  EXPECT_EQ(simulated::ConsoleOutput(), "");
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,13 +59,13 @@ void PrintTo(const DecimalCase& decimal, std::ostream* out) {
 class DecimalReadTest : public ConsoleTest, public testing::WithParamInterface<DecimalCase> {};
 
 TEST_P(DecimalReadTest, ReadsTheLineAndConvertsItAsTheParsersDo) {
-  simulated::TypeLine(GetParam().typed);
+  platform::simulated::TypeLine(GetParam().typed);
   EXPECT_EQ(GetUnsigned(), GetParam().unsignedResult);
-  EXPECT_EQ(simulated::ConsoleOutput(), "");
-  simulated::TypeLine(GetParam().typed);
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), "");
+  platform::simulated::TypeLine(GetParam().typed);
   EXPECT_EQ(GetSigned(), GetParam().signedResult);
-  EXPECT_EQ(simulated::ConsoleOutput(), GetParam().signedMessage);
-  EXPECT_EQ(simulated::PendingTypedInput(), "");
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), GetParam().signedMessage);
+  EXPECT_EQ(platform::simulated::PendingTypedInput(), "");
 }
 
 const std::string Invalid = " <invalid integer>\r\n";

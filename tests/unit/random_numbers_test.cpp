@@ -18,7 +18,7 @@ std::vector<std::uint32_t> Draws(int count) {
 // Seeds the generator with the clock's milliseconds: any state from 0 to 999, the
 // state at load (1) among them.
 void SeedWith(platform::Word milliseconds) {
-  simulated::SetUtcClock({2020, 5, 5, 5, 5, 5, 5, milliseconds});
+  platform::simulated::SetUtcClock({2020, 5, 5, 5, 5, 5, 5, milliseconds});
   SeedFromClock();
 }
 
@@ -52,14 +52,14 @@ INSTANTIATE_TEST_SUITE_P(States, SeedFromClockTest,
 // Only the UTC reading's milliseconds count: not the local clock, not the other fields.
 TEST_F(ConsoleTest, SeedFromClockTakesOnlyTheUtcMilliseconds) {
   const platform::SystemTime utc{2031, 11, 1, 3, 17, 45, 12, 0};
-  simulated::SetUtcClock(utc);
-  simulated::SetLocalClock({2031, 11, 1, 3, 18, 45, 12, 500});
+  platform::simulated::SetUtcClock(utc);
+  platform::simulated::SetLocalClock({2031, 11, 1, 3, 18, 45, 12, 500});
   SeedFromClock();
   EXPECT_THAT(DescribedCalls(), ElementsAre("GetSystemTime()"));
   EXPECT_EQ(TimeBuffer.wHour, utc.wHour);
   EXPECT_EQ(NextRandom(), 3271567006u);
 
-  simulated::SetUtcClock({1999, 1, 5, 1, 0, 0, 0, 0});
+  platform::simulated::SetUtcClock({1999, 1, 5, 1, 0, 0, 0, 0});
   SeedFromClock();
   EXPECT_EQ(NextRandom(), 3271567006u);
 }
@@ -97,7 +97,7 @@ TEST_F(ConsoleTest, DrawingMakesNoPlatformCall) {
   NextRandom();
   RandomBelow(6);
   RandomBelow(0);
-  EXPECT_TRUE(simulated::Calls().empty());
+  EXPECT_TRUE(platform::simulated::Calls().empty());
 }
 
 }  // namespace

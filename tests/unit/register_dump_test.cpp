@@ -127,9 +127,9 @@ class RegisterProbeTest : public ConsoleTest, public testing::WithParamInterface
 TEST_P(RegisterProbeTest, ShowsTheCallersRegistersAtEachCall) {
   const std::string first = ExpectedListing(RegisterProbeFirstReturn);
   const std::string second = ExpectedListing(RegisterProbeSecondReturn);
-  EXPECT_EQ(simulated::ConsoleOutput(), first + second);
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), first + second);
   EXPECT_EQ(first.size(), ListingBytes);
-  KeepListing(std::string("registers-") + GetParam().title, simulated::ConsoleOutput(),
+  KeepListing(std::string("registers-") + GetParam().title, platform::simulated::ConsoleOutput(),
               {{"esp", HexWord(run.before.general[ProbeEsp])},
                {"eip1", HexWord(AddressOf(RegisterProbeFirstReturn))},
                {"eip2", HexWord(AddressOf(RegisterProbeSecondReturn))}});
@@ -145,7 +145,7 @@ TEST_P(RegisterProbeTest, LeavesEveryRegisterAndTheFlagsAsTheyWere) {
 // Nothing lies between the two calls but the first call itself, so the second
 // listing's EIP is the first's plus the length of one call instruction.
 TEST_P(RegisterProbeTest, TwoCallsInARowDifferOnlyInEipByTheDistanceOfTheCalls) {
-  const std::string output = simulated::ConsoleOutput();
+  const std::string output = platform::simulated::ConsoleOutput();
   ASSERT_EQ(output.size(), 2 * ListingBytes);
   const std::string first = output.substr(0, ListingBytes);
   const std::string second = output.substr(ListingBytes);
@@ -175,7 +175,7 @@ TEST_F(ConsoleTest, FlagDigitsFollowTheirOwnBitsOnly) {
   };
   const Flag flags[] = {{"CF", 0}, {"SF", 7}, {"ZF", 6}, {"OF", 11}, {"AF", 4}, {"PF", 2}};
   for (std::uint32_t bit = 0; bit < 8 * MachineWordBytes; ++bit) {
-    simulated::Reset();
+    platform::simulated::Reset();
     RegisterSnapshot snapshot{};
     snapshot.values[Efl] = MachineWord{1} << bit;
     ListRegisters(&snapshot);
@@ -184,7 +184,7 @@ TEST_F(ConsoleTest, FlagDigitsFollowTheirOwnBitsOnly) {
       expected += std::string("  ") + flag.label + "=" + (flag.bit == bit ? "1" : "0");
     }
     expected += "\r\n\r\n";
-    const std::string& output = simulated::ConsoleOutput();
+    const std::string& output = platform::simulated::ConsoleOutput();
     ASSERT_EQ(output.size(), ListingBytes);
     EXPECT_EQ(output.substr(output.find("FL=")), expected) << "bit " << bit;
   }

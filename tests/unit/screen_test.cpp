@@ -3,8 +3,8 @@
 
 namespace {
 
-using simulated::Cell;
-using simulated::Operation;
+using platform::simulated::Cell;
+using platform::simulated::Operation;
 using testing::ElementsAre;
 
 constexpr platform::Word Painted = 0x1E;  // yellow on blue
@@ -41,7 +41,7 @@ int CellsLike(const Cell& cell, int first, int columns, int rows) {
   int alike = 0;
   for (int row = 0; row < rows; ++row) {
     for (int column = first; column < columns; ++column) {
-      alike += simulated::CellAt(column, row) == cell ? 1 : 0;
+      alike += platform::simulated::CellAt(column, row) == cell ? 1 : 0;
     }
   }
   return alike;
@@ -50,11 +50,11 @@ int CellsLike(const Cell& cell, int first, int columns, int rows) {
 class ClearScreenTest : public ConsoleTest {
  protected:
   void Prepare(int columns, int rows, int windowRows) {
-    simulated::SetBufferSize(columns, rows, windowRows);
-    simulated::FillScreen('x', Stale);
+    platform::simulated::SetBufferSize(columns, rows, windowRows);
+    platform::simulated::FillScreen('x', Stale);
     SetColors(Painted);
     MoveCursor(3, 7);
-    simulated::ForgetCalls();
+    platform::simulated::ForgetCalls();
   }
 };
 
@@ -65,9 +65,9 @@ TEST_F(ClearScreenTest, BlanksEveryRowOfTheBufferAndPutsTheCursorHome) {
   ClearScreen();
   EXPECT_EQ(DescribedCalls(), Clearing(300, {80}));
   EXPECT_EQ(CellsLike({' ', Painted}, 0, 80, 300), 80 * 300);
-  EXPECT_EQ(simulated::CursorPosition().X, 0);
-  EXPECT_EQ(simulated::CursorPosition().Y, 0);
-  EXPECT_EQ(simulated::CurrentAttribute(), Painted);
+  EXPECT_EQ(platform::simulated::CursorPosition().X, 0);
+  EXPECT_EQ(platform::simulated::CursorPosition().Y, 0);
+  EXPECT_EQ(platform::simulated::CurrentAttribute(), Painted);
 }
 
 struct WidthCase {
@@ -103,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(Widths, ClearScreenWidthTest,
 TEST_F(ClearScreenTest, BehavesAlikeWhateverCameBefore) {
   Prepare(600, 4, 4);
   ClearScreen();
-  simulated::SetBufferSize(40, 5, 5);
-  simulated::FillScreen('x', Stale);
+  platform::simulated::SetBufferSize(40, 5, 5);
+  platform::simulated::FillScreen('x', Stale);
   SetColors(0x70);
-  simulated::ForgetCalls();
+  platform::simulated::ForgetCalls();
   ClearScreen();
   ClearScreen();
   std::vector<std::string> twice = Clearing(5, {40});
@@ -117,7 +117,7 @@ TEST_F(ClearScreenTest, BehavesAlikeWhateverCameBefore) {
 }
 
 TEST_F(ConsoleTest, GetBufferSizeIsTheBuffersNotTheWindows) {
-  simulated::SetBufferSize(120, 300, 30);
+  platform::simulated::SetBufferSize(120, 300, 30);
   const BufferSize size = GetBufferSize();
   EXPECT_EQ(size.columns, 120);
   EXPECT_EQ(size.rows, 300);
@@ -134,16 +134,16 @@ class MoveCursorTest : public ConsoleTest, public testing::WithParamInterface<Cu
 
 // A place outside the buffer is refused by the console; the cursor stays.
 TEST_P(MoveCursorTest, PlacesTheCursorByRowAndColumn) {
-  simulated::SetBufferSize(80, 200, 25);
+  platform::simulated::SetBufferSize(80, 200, 25);
   PutText("abc");
-  simulated::ForgetCalls();
+  platform::simulated::ForgetCalls();
   const CursorCase& place = GetParam();
   MoveCursor(place.row, place.column);
   EXPECT_THAT(DescribedCalls(),
               ElementsAre("SetConsoleCursorPosition(output, " + std::to_string(place.column) +
                           ", " + std::to_string(place.row) + ")"));
-  EXPECT_EQ(simulated::CursorPosition().X, place.expected.X);
-  EXPECT_EQ(simulated::CursorPosition().Y, place.expected.Y);
+  EXPECT_EQ(platform::simulated::CursorPosition().X, place.expected.X);
+  EXPECT_EQ(platform::simulated::CursorPosition().Y, place.expected.Y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, MoveCursorTest,
@@ -160,27 +160,27 @@ TEST_F(ConsoleTest, SetColorsColoursLaterOutputAndGetColorsReturnsTheWord) {
   }
   SetColors(Painted);
   PutText("hi");
-  EXPECT_EQ(simulated::CellAt(0, 0), (Cell{'h', Painted}));
-  EXPECT_EQ(simulated::CellAt(1, 0), (Cell{'i', Painted}));
-  EXPECT_EQ(simulated::CellAt(2, 0), (Cell{' ', 0x07}));
-  EXPECT_EQ(simulated::CallsOf(Operation::SetConsoleTextAttribute).size(), 5u);
+  EXPECT_EQ(platform::simulated::CellAt(0, 0), (Cell{'h', Painted}));
+  EXPECT_EQ(platform::simulated::CellAt(1, 0), (Cell{'i', Painted}));
+  EXPECT_EQ(platform::simulated::CellAt(2, 0), (Cell{' ', 0x07}));
+  EXPECT_EQ(platform::simulated::CallsOf(Operation::SetConsoleTextAttribute).size(), 5u);
 }
 
 // Standard output that is no console gives a zeroed buffer record: nothing to clear,
 // a size of 0 x 0, colours 0.
 TEST(RedirectedOutput, GivesTheScreenRoutinesAZeroedBufferRecord) {
   InFreshProcess([] {
-    simulated::SetStandardOutput(simulated::Stream::File);
-    simulated::FillScreen('x', Stale);
+    platform::simulated::SetStandardOutput(platform::simulated::Stream::File);
+    platform::simulated::FillScreen('x', Stale);
     ClearScreen();
     const BufferSize size = GetBufferSize();
     EXPECT_EQ(size.columns, 0);
     EXPECT_EQ(size.rows, 0);
     EXPECT_EQ(GetColors(), 0);
-    EXPECT_TRUE(simulated::CallsOf(Operation::WriteConsoleOutputCharacterA).empty());
-    EXPECT_TRUE(simulated::CallsOf(Operation::WriteConsoleOutputAttribute).empty());
-    EXPECT_EQ(simulated::FileOutput(), "");
-    EXPECT_EQ(simulated::CellAt(0, 0), (Cell{'x', Stale}));
+    EXPECT_TRUE(platform::simulated::CallsOf(Operation::WriteConsoleOutputCharacterA).empty());
+    EXPECT_TRUE(platform::simulated::CallsOf(Operation::WriteConsoleOutputAttribute).empty());
+    EXPECT_EQ(platform::simulated::FileOutput(), "");
+    EXPECT_EQ(platform::simulated::CellAt(0, 0), (Cell{'x', Stale}));
   });
 }
 

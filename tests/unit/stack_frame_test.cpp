@@ -268,8 +268,10 @@ TEST_P(StackFrameTest, ListsTheBuiltFrame) {
   const FrameCase& frame = GetParam();
   const Fields fields{{"return", HexWord(AddressOf(FrameRecipeReturn))}};
   const char* lines = MachineWordBytes == 8 ? frame.wideLines : frame.narrowLines;
-  EXPECT_EQ(simulated::ConsoleOutput(), Filled(std::string(frame.header) + lines, fields));
-  KeepListing(std::string("stack-frame-") + frame.title, simulated::ConsoleOutput(), fields);
+  EXPECT_EQ(platform::simulated::ConsoleOutput(),
+            Filled(std::string(frame.header) + lines, fields));
+  KeepListing(std::string("stack-frame-") + frame.title, platform::simulated::ConsoleOutput(),
+              fields);
 }
 
 // The listing routines remove their own arguments: the caller's stack pointer after
@@ -291,7 +293,7 @@ TEST_F(ConsoleTest, ListsTheFrameOfCompiledCode) {
   PrintStackFrame(0, 0, 0);
   const auto* frame = static_cast<const MachineWord*>(__builtin_frame_address(0));
   ASSERT_EQ(frame[1], reinterpret_cast<MachineWord>(__builtin_return_address(0)));
-  EXPECT_EQ(simulated::ConsoleOutput(),
+  EXPECT_EQ(platform::simulated::ConsoleOutput(),
             Filled("Stack Frame \n\n{return}  ebp+{slot} (return address)\n"
                    "{saved}  ebp+0 (saved ebp) <--- ebp <--- esp\n\n",
                    {{"return", HexWord(frame[1])},

@@ -18,10 +18,11 @@ TEST_F(ConsoleTest, PutCharWritesEveryByteValueOnItsOwn) {
   for (int byte = 0; byte < 256; ++byte) {
     PutChar(static_cast<std::uint8_t>(byte));
   }
-  ASSERT_EQ(simulated::CallsOf(simulated::Operation::WriteConsoleA).size(), 256u);
-  ASSERT_EQ(simulated::ConsoleOutput().size(), 256u);
+  ASSERT_EQ(platform::simulated::CallsOf(platform::simulated::Operation::WriteConsoleA).size(),
+            256u);
+  ASSERT_EQ(platform::simulated::ConsoleOutput().size(), 256u);
   for (int byte = 0; byte < 256; ++byte) {
-    EXPECT_EQ(static_cast<unsigned char>(simulated::ConsoleOutput()[byte]), byte);
+    EXPECT_EQ(static_cast<unsigned char>(platform::simulated::ConsoleOutput()[byte]), byte);
   }
 }
 

@@ -163,7 +163,7 @@ TEST_F(ConsoleTest, TextRoutinesMakeNoPlatformCall) {
   TextTrimTrailing(copy, ' ');
   TextToUpper(copy);
   EXPECT_STREQ(copy, "MIXED CASE");
-  EXPECT_TRUE(simulated::Calls().empty());
+  EXPECT_TRUE(platform::simulated::Calls().empty());
 }
 
 }  // namespace

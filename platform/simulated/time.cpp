@@ -5,7 +5,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 namespace {
 
 using Intervals = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
@@ -74,7 +74,7 @@ void SetLocalClock(const platform::SystemTime& time) {
   TheClock().local = time;
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/posix/last_error.hpp"
+#include "platform/posix/errors.hpp"
 
 namespace platform {
 namespace {

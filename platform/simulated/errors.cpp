@@ -1,5 +1,6 @@
-// The system's message texts: FormatMessageA hands out copies of the texts that the
-// tests set, and LocalFree takes them back. A text is delivered only as FormatMessageA
+// The last error of the simulated process, and the system's message texts:
+// FormatMessageA hands out copies of the texts that the tests set, and LocalFree takes
+// them back. A text is delivered only as FormatMessageA
 // is asked for it: allocated, from the system, and with its insertion sequences left
 // alone unless there are arguments for them.
 #include <map>
@@ -8,7 +9,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 namespace {
 
 struct ErrorTextState {
@@ -38,6 +39,15 @@ std::int64_t NumberOf(const void* pointer) {
 
 }  // namespace
 
+void SetLastError(platform::Dword code) {
+  Process().lastError = code;
+}
+
+platform::Bool Fail(platform::Dword code) {
+  SetLastError(code);
+  return 0;
+}
+
 void ResetErrorTexts() {
   ErrorTexts() = ErrorTextState{};
 }
@@ -54,11 +64,16 @@ std::size_t ErrorTextsNotFreed() {
   return ErrorTexts().allocated.size();
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated
 
 namespace platform {
 
 using simulated::Operation;
+
+Dword GetLastError() {
+  simulated::Record({Operation::GetLastError, NO_HANDLE, {}, {}});
+  return simulated::Process().lastError;
+}
 
 Dword FormatMessageA(Dword flags, const void* source, Dword messageId, Dword languageId,
                      char* buffer, Dword size, void* arguments) {

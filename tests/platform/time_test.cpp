@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KnownDate{{30827, 12, 0, 31, 23, 59, 59, 999}, 9223149887999990000u}));
 
 // Records that name no moment. (Wine takes 29 February 1900 and 2023, and the year
-// 30828, as well; the posix layer refuses them, see posix_clock_test.cpp.)
+// 30828, as well; the posix layer refuses them, see posix_time_test.cpp.)
 class InvalidRecordTest : public testing::TestWithParam<SystemTime> {};
 
 TEST_P(InvalidRecordTest, FailsWithInvalidParameter) {

@@ -1,4 +1,4 @@
-// The last-error value of the calling thread, in Win32 codes.
+// The last-error value of the calling thread, in Win32 codes, as the layer sets it.
 #pragma once
 
 #include "platform/platform.hpp"

@@ -3,7 +3,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 namespace {
 
 struct MessageBoxState {
@@ -30,10 +30,11 @@ const std::vector<ShownBox>& ShownBoxes() {
   return MessageBoxes().shown;
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated
 
-std::int32_t platform::MessageBoxA(Handle owner, const char* text, const char* caption,
-                                   std::uint32_t type) {
+namespace platform {
+
+std::int32_t MessageBoxA(Handle owner, const char* text, const char* caption, std::uint32_t type) {
   simulated::Record(
       {simulated::Operation::MessageBoxA, owner, {type}, text != nullptr ? text : ""});
   simulated::MessageBoxState& state = simulated::MessageBoxes();
@@ -47,3 +48,5 @@ std::int32_t platform::MessageBoxA(Handle owner, const char* text, const char* c
   }
   return state.answer;
 }
+
+}  // namespace platform

@@ -5,7 +5,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
+namespace platform::simulated {
 namespace {
 
 constexpr platform::Word FreshAttribute = 0x07;  // light grey on black
@@ -165,7 +165,7 @@ platform::Word CurrentAttribute() {
   return Screen().attribute;
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated
 
 namespace platform {
 

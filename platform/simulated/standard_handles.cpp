@@ -1,16 +1,9 @@
-// The simulated console: standard handles, modes and console output.
+// The standard handles of the simulated process, what each leads to, and the console
+// modes.
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace simulated {
-
-const std::string& ConsoleOutput() {
-  return Process().consoleOutput;
-}
-
-const std::string& FileOutput() {
-  return Process().fileOutput;
-}
+namespace platform::simulated {
 
 void SetStandardOutput(Stream stream) {
   Process().standardOutput = stream;
@@ -43,7 +36,7 @@ platform::Dword* ConsoleModeOf(platform::Handle handle) {
   return handle == InputHandle ? &process.inputMode : &process.outputMode;
 }
 
-}  // namespace simulated
+}  // namespace platform::simulated
 
 namespace platform {
 
@@ -72,30 +65,6 @@ Bool GetConsoleMode(Handle console, Dword* mode) {
     return 0;
   }
   *mode = *current;
-  return 1;
-}
-
-Bool SetConsoleMode(Handle console, Dword mode) {
-  simulated::Record({Operation::SetConsoleMode, console, {mode}, {}});
-  Dword* current = simulated::ConsoleModeOf(console);
-  if (current == nullptr) {
-    simulated::SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
-  }
-  *current = mode;
-  return 1;
-}
-
-Bool WriteConsoleA(Handle output, const void* buffer, Dword count, Dword* written, void*) {
-  const std::string bytes(static_cast<const char*>(buffer), count);
-  simulated::Record({Operation::WriteConsoleA, output, {count}, bytes});
-  if (output == simulated::InputHandle || !simulated::IsConsole(output)) {
-    *written = 0;
-    simulated::SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
-  }
-  simulated::WriteToScreen(bytes);
-  *written = count;
   return 1;
 }
 
