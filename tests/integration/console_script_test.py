@@ -92,6 +92,8 @@ ENDINGS = [
       "expected exit code 0; the program ended with exit code 5; Wine: Unhandled page "
       "fault on write access to 00000000" if ON_WINDOWS else
       "expected exit code 0; the program was ended by SIGSEGV (Segmentation fault)"]),
+    ("ends-after-its-text", 'start fault-program write 2\nwait for "done"\nexpect exit 0\n',
+     ["passed: all 3 steps"]),
     ("ends-early", 'start fault-program write 2\nwait for "keys?"\npress q\n',
      ['   2 FAILED   wait for "keys?"', '"keys?" did not appear on the screen',
       "the program ended with exit code 0", "   3 not run  press q"]),

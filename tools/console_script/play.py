@@ -207,9 +207,11 @@ class Player:
         run.close()
         self.run = None
 
+    def timeout_of(self, step):
+        return step.timeout if step.timeout is not None else self.settings.timeout
+
     def deadline(self, step):
-        return time.monotonic() + (step.timeout if step.timeout is not None
-                                   else self.settings.timeout)
+        return time.monotonic() + self.timeout_of(step)
 
     # ----- the steps ------------------------------------------------------------------
 
@@ -316,7 +318,6 @@ class Player:
         run.write(character)
 
     def do_wait(self, step):
-        self.running()
         try:
             self.check(step, self.deadline(step))
         except CheckFailed as failure:
@@ -330,7 +331,7 @@ class Player:
     def do_expect_exit(self, step):
         if self.run is None:
             raise StopScript("no program was started")
-        timeout = step.timeout if step.timeout is not None else self.settings.timeout
+        timeout = self.timeout_of(step)
         status = self.run.wait_for_end(time.monotonic() + timeout)
         if status is None:
             self.finish_program()
@@ -362,8 +363,6 @@ class Player:
         ended = ([f"the program {self.describe_end()}"] if self.run.ended() else [])
         raise CheckFailed(problem.details[0] + waited, *problem.details[1:], *ended)
 
-    def timeout_of(self, step):
-        return step.timeout if step.timeout is not None else self.settings.timeout
 
 
 # ----- what each check compares ---------------------------------------------------------
