@@ -400,8 +400,8 @@ def outside(step, screen):
 
 
 def compare_text(step, screen):
-    # Whole rows, blanks at their ends included: a prompt's text ends in a blank.
-    if any(step.text in "".join(text for text, _ in row) for row in screen.cells()):
+    # Rows with the blanks at their ends: a prompt's text ends in a blank.
+    if any(step.text in row.ljust(screen.columns) for row in screen.text()):
         return None
     return Difference([f"{quoted(step.text)} did not appear on the screen"])
 

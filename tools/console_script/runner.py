@@ -18,6 +18,8 @@ import time
 from .terminal import Screen
 
 READ_SIZE = 65536
+# What is read at most before the screen is looked at again.
+READ_BATCH = 1024 * 1024
 
 # A program's output kept for its transcript; a flood beyond it is counted, not kept.
 TRANSCRIPT_LIMIT = 16 * 1024 * 1024
@@ -79,22 +81,29 @@ class ProgramRun:
         self.read_until(time.monotonic() + seconds)
 
     def _read(self, deadline):
+        """Waits for output until the deadline (a twentieth of a second at most), then
+        takes all there is, up to a screen-check's worth of a flood."""
         wait = max(0.0, min(deadline - time.monotonic(), 0.05))
         if not select.select([self.master], [], [], wait)[0]:
             return
-        try:
-            data = os.read(self.master, READ_SIZE)
-        except BlockingIOError:
-            return
-        except OSError as error:
-            # EIO: every holder of the terminal's other side has closed it.
-            if error.errno != errno.EIO:
-                raise
-            data = b""
+        data = bytearray()
+        while len(data) < READ_BATCH:
+            try:
+                piece = os.read(self.master, READ_SIZE)
+            except BlockingIOError:
+                break
+            except OSError as error:
+                # EIO: every holder of the terminal's other side has closed it.
+                if error.errno != errno.EIO:
+                    raise
+                piece = b""
+            if not piece:
+                self.terminal_closed = True
+                break
+            data += piece
         if not data:
-            self.terminal_closed = True
             return
-        self.screen.feed(data)
+        self.screen.feed(bytes(data))
         self.output_size += len(data)
         kept = data[:max(0, TRANSCRIPT_LIMIT - len(self.output))]
         if kept:

@@ -44,6 +44,11 @@ class Position(ctypes.Structure):
     _fields_ = [("row", ctypes.c_int), ("column", ctypes.c_int)]
 
 
+class Rectangle(ctypes.Structure):
+    _fields_ = [("start_row", ctypes.c_int), ("end_row", ctypes.c_int),
+                ("start_column", ctypes.c_int), ("end_column", ctypes.c_int)]
+
+
 SetTerminalProperty = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_int, ctypes.c_void_p,
                                        ctypes.c_void_p)
 
@@ -77,6 +82,8 @@ def load_library():
         "vterm_screen_set_callbacks": ([pointer, ctypes.POINTER(ScreenCallbacks), pointer],
                                        None),
         "vterm_screen_get_cell": ([pointer, Position, ctypes.POINTER(Cell)], ctypes.c_int),
+        "vterm_screen_get_chars": ([pointer, ctypes.POINTER(ctypes.c_uint32), ctypes.c_size_t,
+                                    Rectangle], ctypes.c_size_t),
         "vterm_state_get_cursorpos": ([pointer, ctypes.POINTER(Position)], None),
     }
     for function, (arguments, result) in signatures.items():
@@ -141,7 +148,9 @@ class Screen:
         vterm.vterm_screen_set_callbacks(self._screen, ctypes.byref(self._callbacks), None)
         vterm.vterm_screen_reset(self._screen, 1)
         self._cells = None
+        self._text = None
         self._cell = Cell()
+        self._characters = (ctypes.c_uint32 * (columns * 6))()
 
     def _set_property(self, prop, value, _user):
         if prop == CURSOR_VISIBLE:
@@ -159,7 +168,7 @@ class Screen:
         if not data:
             return
         self._vterm.vterm_input_write(self._terminal, data, len(data))
-        self._cells = None
+        self._cells = self._text = None
         buffer = ctypes.create_string_buffer(4096)
         while self._vterm.vterm_output_read(self._terminal, buffer, len(buffer)):
             pass
@@ -195,11 +204,20 @@ class Screen:
         return background << 4 | foreground
 
     def text(self):
-        """Every row's text, blanks at its end removed."""
-        return ["".join(text for text, _ in row).rstrip() for row in self.cells()]
+        """Every row's text, blanks at its end removed. One call a row: a check reads
+        it after every piece of output."""
+        if self._text is None:
+            self._text = [self._row_text(row) for row in range(self.rows)]
+        return self._text
+
+    def _row_text(self, row):
+        count = self._vterm.vterm_screen_get_chars(
+            self._screen, self._characters, len(self._characters),
+            Rectangle(row, row + 1, 0, self.columns))
+        return "".join(map(chr, self._characters[:count])).rstrip()
 
     def attributes(self, row):
-        return [attribute for _, attribute in self.cells()[row]]
+        return [self._read_cell(row, column)[1] for column in range(self.columns)]
 
     def cursor(self):
         """Row and column of the cursor, both counted from 0."""
