@@ -40,8 +40,8 @@ def is_windows_program(path):
 
 class WinePrefix:
     def __init__(self, folder):
-        self.folder = folder
-        self.path = os.path.join(folder, "wine-prefix")
+        self.folder = os.path.abspath(folder)  # Wine takes no other
+        self.path = os.path.join(self.folder, "wine-prefix")
         self._use = None  # the shared lock of a run that uses the prefix
 
     def environment(self, base):
