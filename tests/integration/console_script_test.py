@@ -21,8 +21,8 @@ import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from scripted_console import (ON_WINDOWS, PREFIXES, PROGRAMS, SCRIPTS, TOOL, run_tool,
-                              script_file, temporary_folder, wine)
+from scripted_console import (ON_WINDOWS, PREFIXES, PROGRAMS, SCRIPTS, TIMEOUT, TOOL,
+                              run_tool, script_file, temporary_folder, wine)
 from console_script import picture as svg
 
 LINUX_X86_PROGRAMS = os.environ.get("LINUX_X86_PROGRAMS")
@@ -83,8 +83,8 @@ expect cursor row 2 column 0
 # line of the report in its order. The fault program says "ready" before it hangs or
 # crashes. A Wine console's input has no end that can be typed.
 ENDINGS = [
-    ("hangs", 'start fault-program poll\nwait for "ready"\nexpect exit 0\n',
-     ["   3 FAILED   expect exit 0",
+    ("hangs", 'start fault-program poll\nwait for "ready"\nexpect exit 0 within 1s\n',
+     ["   3 FAILED   expect exit 0 within 1s",
       "expected the program to end with exit code 0; it had not ended after 1 s: it hangs "
       "or waits for input, and was killed"]),
     ("crashes", 'start fault-program crash\nwait for "ready"\nexpect exit 0\n',
@@ -97,8 +97,8 @@ ENDINGS = [
     ("ends-early", 'start fault-program write 2\nwait for "keys?"\npress q\n',
      ['   2 FAILED   wait for "keys?"', '"keys?" did not appear on the screen',
       "the program ended with exit code 0", "   3 not run  press q"]),
-    ("floods", 'start fault-program write 1000000000\nwait for "never shown"\n',
-     ['   2 FAILED   wait for "never shown"',
+    ("floods", 'start fault-program write 1000000000\nwait for "never shown" within 1s\n',
+     ['   2 FAILED   wait for "never shown" within 1s',
       '"never shown" did not appear on the screen after 1 s']),
     ("writes-no-text", 'start fault-program bytes\nexpect row 1 "done"\nexpect exit 0\n',
      ["passed: all 3 steps"]),
@@ -123,8 +123,8 @@ class Reports(unittest.TestCase):
                     for name, text, _ in ENDINGS]
         cls.results = os.path.join(cls.folder, "results")
         started = time.monotonic()
-        cls.result = run_tool("--timeout", "1", "--keep", "all", "--results", cls.results,
-                              *scripts, env=ENVIRONMENT)
+        cls.result = run_tool("--keep", "all", "--results", cls.results, *scripts,
+                              env=ENVIRONMENT)
         cls.seconds = time.monotonic() - started
         cls.reports = reports(cls.result.stdout)
         print(f"\n{len(scripts)} scripts in {cls.seconds:.2f} s", file=sys.stderr)
@@ -250,8 +250,8 @@ class OwnTerminal(unittest.TestCase):
         before = termios.tcgetattr(terminal)
         process = subprocess.Popen(
             [sys.executable, TOOL, "--programs", PROGRAMS, "--wine-prefixes", PREFIXES,
-             "--results", folder, keys, hang], stdin=terminal, stdout=terminal,
-            stderr=terminal, start_new_session=True,
+             "--timeout", TIMEOUT, "--results", folder, keys, hang],
+            stdin=terminal, stdout=terminal, stderr=terminal, start_new_session=True,
             preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         os.close(terminal)
         shown = b""

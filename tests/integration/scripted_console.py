@@ -21,10 +21,15 @@ PREFIXES = os.environ.get("CONSOLE_SCRIPT_PREFIXES", wine.default_folder())
 ON_WINDOWS = os.environ.get("WINE_RUN") is not None
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "console")
 
+# Waits and checks that pass take what they take; a busy machine with few cores may
+# need far longer than the tool's default for them. A step that is to fail by its
+# time-out says its own.
+TIMEOUT = "20"
+
 
 def run_tool(*arguments, programs=None, folder=None, timeout=300, **options):
     """The tool's command with the build's programs; its exit status and output."""
-    command = [sys.executable, TOOL, "--wine-prefixes", PREFIXES]
+    command = [sys.executable, TOOL, "--wine-prefixes", PREFIXES, "--timeout", TIMEOUT]
     for build in ([programs] if isinstance(programs, str) else programs or [PROGRAMS]):
         command += ["--programs", build]
     return subprocess.run(command + list(arguments), cwd=folder, stdin=subprocess.DEVNULL,
@@ -41,8 +46,9 @@ def script_file(folder, name, text):
 def player(text, programs=None, prefix=None, folder=None):
     """A player of the script text on the build's programs, to play step by step; the
     programs run in the given folder."""
-    return play.Player(script.parse(text), programs or PROGRAMS, "", play.Settings(),
-                       prefix or wine.WinePrefix(PREFIXES), folder)
+    return play.Player(script.parse(text), programs or PROGRAMS, "",
+                       play.Settings(timeout=float(TIMEOUT)), prefix or wine.WinePrefix(PREFIXES),
+                       folder)
 
 
 def temporary_folder(test):
