@@ -161,7 +161,7 @@ class Player:
 
     def describe_end(self):
         """How the program ended, to follow "the program"."""
-        status = self.run.process.returncode
+        status = self.run.status
         if status is None:
             return "is still running"
         if status < 0:
@@ -196,7 +196,7 @@ class Player:
         if any(pid == run.pid for pid, _ in killed):
             end = ProgramEnd(None)
         else:
-            end = ProgramEnd(run.process.returncode, killed, self.wine_report())
+            end = ProgramEnd(run.status, killed, self.wine_report())
         self.outcome.ends.append(end)
         screen = run.screen
         self.outcome.snapshot = Snapshot(screen.cells(), screen.text(), screen.cursor(),

@@ -46,6 +46,7 @@ class ProgramRun:
         self.started = time.monotonic()
         self.terminal_closed = False
         self.ended_at = None
+        self.status = None  # the exit code, or minus the signal, once it has ended
         try:
             self.process = subprocess.Popen(
                 command, stdin=slave, stdout=slave, stderr=slave, env=environment, cwd=folder,
@@ -169,19 +170,26 @@ class ProgramRun:
     # ----- the process ------------------------------------------------------------
 
     def ended(self):
-        return self.process.poll() is not None
+        """Whether the program has ended. It is left a zombie until stop(): while it
+        is one, its number, which is its session's, goes to no other process."""
+        if self.status is None:
+            try:
+                info = os.waitid(os.P_PID, self.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT)
+            except ChildProcessError:
+                info = None
+            if info is not None:
+                self.status = (info.si_status if info.si_code == os.CLD_EXITED
+                               else -info.si_status)
+        return self.status is not None
 
     def wait_for_end(self, deadline):
         """The exit status once the program has ended (a signal as its negative
         number), or None at the deadline. Output goes on being read meanwhile."""
         self.read_until(deadline, self.ended)
-        if self.terminal_closed and not self.ended():
-            # The terminal closes as the program exits, a moment before it has ended.
-            try:
-                self.process.wait(timeout=max(0.0, deadline - time.monotonic()))
-            except subprocess.TimeoutExpired:
-                pass
-        return self.process.returncode
+        # The terminal closes as the program exits, a moment before it has ended.
+        while self.terminal_closed and not self.ended() and time.monotonic() < deadline:
+            time.sleep(0.005)
+        return self.status
 
     def session_processes(self):
         """Every live process left in the program's session: under Wine its console
@@ -210,14 +218,14 @@ class ProgramRun:
         running += [pid for pid in self.session_processes() if pid != self.pid]
         running = [(pid, process_name(pid)) for pid in running]
         for pid, _ in running:
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-        self.process.wait()
+            kill_in_session(pid, self.pid)
         deadline = time.monotonic() + CLOSING_TIME
         while self.session_processes() and time.monotonic() < deadline:
             self._read(deadline)
+        # Only now: until the program is waited for, its session's number is its own.
+        self.process.wait()
+        if self.status is None:
+            self.status = self.process.returncode
         return running
 
     def close(self):
@@ -241,6 +249,22 @@ def session_of(pid):
     except OSError:
         return None, None
     return int(fields[3]), fields[0].decode()  # after it: parent, process group, session
+
+
+def kill_in_session(pid, session):
+    """Kills the process if it is still the one in the session: a number is pinned to
+    its process for the check and the signal."""
+    try:
+        handle = os.pidfd_open(pid)
+    except OSError:
+        return
+    try:
+        if session_of(pid)[0] == session:
+            signal.pidfd_send_signal(handle, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    finally:
+        os.close(handle)
 
 
 def process_name(pid):
