@@ -12,7 +12,10 @@
 //   read NAME        opens a file for reading and reads one block of up to 15 bytes
 //   fill NAME        creates a file and writes three blocks of 1000 bytes to it, saying
 //                    what each wrote and, after a short one, the last error
-// Each ends with exit code 0 (poll and drop end only by a signal).
+//   crash            says "ready", then writes through a null pointer
+//   bytes            writes bytes that are no text: stray UTF-8 parts, broken or empty
+//                    escape sequences and control characters, then "done"
+// Each ends with exit code 0 (poll and drop end only by a signal, crash by its fault).
 #include "library/library.hpp"
 
 namespace {
@@ -132,6 +135,23 @@ void ReadKeys() {
   }
 }
 
+[[noreturn]] void Crash() {
+  PutLine("ready");
+  // An address the compiler cannot see to be null, so that the store is made.
+  static volatile std::uintptr_t nowhere = 0;
+  *reinterpret_cast<volatile int*>(nowhere) = 1;
+  for (;;) {
+  }
+}
+
+void WriteNoText() {
+  // Each escape sequence ends, or is cut short by the next one, before the line end.
+  constexpr char NoText[] =
+      "\x80\xBF\xC3 \xFE\xFF \x1B[99;\x1B]0;\x07 \x1BP\x1B\\ \x01\x02\x0E\x0F\x1B#9\r\n";
+  PutText(NoText);
+  PutLine("done");
+}
+
 void CreateAndWrite() {
   const FileHandle file = CreateForWriting(Argument());
   PutOpenOutcome("create", file);
@@ -219,6 +239,10 @@ extern "C" void EntryRoutine() {
     OpenAndRead();
   } else if (StartsWith(Words(), "fill")) {
     FillFile();
+  } else if (StartsWith(Words(), "crash")) {
+    Crash();
+  } else if (StartsWith(Words(), "bytes")) {
+    WriteNoText();
   } else {
     PutLine("unknown");
   }
