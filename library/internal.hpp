@@ -19,8 +19,9 @@ struct ConsoleRecord {
   bool outputIsConsole;
   bool inputIsConsole;
   // The last read of standard input found its end: redirected input at its end, a
-  // console read that delivered nothing, a console whose input operations failed. Each
-  // line read and key poll sets it anew; IsEndOfInput gives it.
+  // console read that delivered nothing, a console whose input operations failed (a
+  // terminal that has hung up, say). Each line read and key poll sets it anew;
+  // IsEndOfInput gives it.
   bool inputEnded;
 };
 

@@ -22,7 +22,8 @@ bool IsIgnored(platform::Word virtualKeyCode) {
 }
 
 // Takes events until a key press or the queue's end. A failed peek or read is a
-// console that can give no more: the end of the input.
+// console that can give no more (a terminal that has hung up, say): the end of the
+// input.
 KeyPoll TakeKeyPress(platform::Handle input) {
   for (;;) {
     platform::Dword count = 0;

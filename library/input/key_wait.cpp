@@ -17,7 +17,8 @@ KeyChar GetKeyChar() {
     if (poll.available) {
       return {poll.key.character, poll.key.scanCode};
     }
-    // Input at its end brings no more keys: waiting would never end.
+    // Input at its end brings no more keys, redirected or from a console whose input
+    // fails: waiting would never end.
     if (ConsoleState.inputEnded) {
       return {0, 0};
     }

@@ -28,6 +28,8 @@ const EndCase EndCases[] = {
      },
      true},
     {"ConsoleThatDeliversNothing", [] {}, false},
+    // A console whose input has ended, as a terminal that has hung up.
+    {"ConsoleThatHasEnded", [] { simulated::EndConsoleInput(); }, true},
     // Set up as a console, which then fails every input operation.
     {"ConsoleWhoseInputFails",
      [] {
