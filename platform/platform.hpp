@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-#include "platform/calling_convention.hpp"
-
 namespace platform {
 
 using Bool = std::int32_t;
@@ -276,6 +274,6 @@ std::int32_t MessageBoxA(Handle owner, const char* text, const char* caption, st
 
 }  // namespace platform
 
-// The program's entry routine, defined by the program: the image's entry point on
-// Windows, called by the start-up of the posix layer on Linux. It never returns.
-extern "C" [[noreturn]] void EntryRoutine();
+// The program's entry routine, defined by the program: called by the start of the
+// program in each layer (or, on Windows, the image's entry point itself).
+extern "C" void EntryRoutine() __asm__("EntryRoutine");

@@ -21,21 +21,21 @@ bool IsIgnored(platform::Word virtualKeyCode) {
   return false;
 }
 
-// Takes events until a key press or the queue's end. A failed peek or read counts
-// as an empty queue; a failed peek is the end of the console's input besides (a
-// terminal that has hung up, say).
+// Takes events until a key press or the queue's end. A failed peek or read is a
+// console that can give no more (a terminal that has hung up, say): the end of the
+// input.
 KeyPoll TakeKeyPress(platform::Handle input) {
   for (;;) {
     platform::Dword count = 0;
-    if (platform::PeekConsoleInputA(input, &InputEvent, 1, &count) == 0) {
-      ConsoleState.inputEnded = true;
-      return {false, {}};
-    }
-    if (count == 0) {
+    const bool peeked = platform::PeekConsoleInputA(input, &InputEvent, 1, &count) != 0;
+    ConsoleState.inputEnded = !peeked;
+    if (!peeked || count == 0) {
       return {false, {}};
     }
     count = 0;
-    if (platform::ReadConsoleInputA(input, &InputEvent, 1, &count) == 0 || count == 0) {
+    const bool taken = platform::ReadConsoleInputA(input, &InputEvent, 1, &count) != 0;
+    ConsoleState.inputEnded = !taken;
+    if (!taken || count == 0) {
       return {false, {}};
     }
     if (InputEvent.EventType != platform::KEY_EVENT) {
@@ -64,9 +64,9 @@ KeyPoll PollConsole() {
 // The next byte, if one is there, is a key press with that character and nothing else.
 KeyPoll PollRedirected() {
   if (RedirectedInput.next == RedirectedInput.end && !FillRedirectedInput(false)) {
-    ConsoleState.inputEnded = RedirectedInput.ended;
     return {false, {}};
   }
+  ConsoleState.inputEnded = false;
   const char byte = RedirectedInput.bytes[RedirectedInput.next++];
   return {true, {static_cast<std::uint8_t>(byte), 0, 0, 0}};
 }

@@ -1,5 +1,5 @@
-// The start of a program on Linux: make the process behave as a Windows console
-// program expects, then hand over to the entry routine.
+// The set-up of a program on Linux, made by its main (program_start.cpp): the process
+// behaves as a Windows console program expects.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -52,8 +52,3 @@ char** StartArguments() {
 }
 
 }  // namespace platform::posix
-
-int main(int argumentCount, char** arguments) {
-  platform::posix::StartUp(argumentCount, arguments);
-  EntryRoutine();
-}

@@ -2,7 +2,6 @@
 // redirected standard input.
 #include <functional>
 
-#include "library/internal.hpp"
 #include "tests/unit/console_test.hpp"
 
 namespace {
@@ -177,7 +176,7 @@ TEST(RedirectedInput, GivesPollsOneByteEachAndLineReadsTheLinesBetween) {
     EXPECT_EQ(key(), '\n');
     EXPECT_EQ(key(), 0xFF);
     EXPECT_FALSE(PollKey().available);
-    EXPECT_TRUE(RedirectedInput.ended);
+    EXPECT_TRUE(IsEndOfInput());
     EXPECT_EQ(GetLine(buffer, 80), 0u);
     for (const Operation operation :
          {Operation::SetConsoleMode, Operation::PeekConsoleInputA,
@@ -193,7 +192,7 @@ TEST(RedirectedInput, FromAnEmptyPipeIsNoKeyWithoutAWaitingRead) {
     simulated::SetStandardInputPipe("");
     EXPECT_FALSE(PollKey().available);
     EXPECT_FALSE(PollKey().available);
-    EXPECT_FALSE(RedirectedInput.ended);
+    EXPECT_FALSE(IsEndOfInput());
     EXPECT_TRUE(simulated::CallsOf(Operation::ReadFile).empty());
     EXPECT_EQ(simulated::CallsOf(Operation::PeekNamedPipe).size(), 2u);
 
@@ -201,14 +200,14 @@ TEST(RedirectedInput, FromAnEmptyPipeIsNoKeyWithoutAWaitingRead) {
     EXPECT_EQ(PollKey().key.character, 'k');
     EXPECT_EQ(PollKey().key.character, 'l');
     EXPECT_FALSE(PollKey().available);
-    EXPECT_FALSE(RedirectedInput.ended);
+    EXPECT_FALSE(IsEndOfInput());
     // Only what the pipe held was asked for, so that the read could not wait.
     EXPECT_THAT(simulated::CallsOf(Operation::ReadFile),
                 ElementsAre(testing::Field(&simulated::Call::numbers, ElementsAre(2))));
 
     simulated::CloseStandardInputPipe();
     EXPECT_FALSE(PollKey().available);
-    EXPECT_TRUE(RedirectedInput.ended);
+    EXPECT_TRUE(IsEndOfInput());
   });
 }
 
