@@ -17,6 +17,9 @@ struct ConsoleRecord {
   // through WriteFile. Decided once, by SetUpConsole.
   bool outputIsConsole;
   bool inputIsConsole;
+  // A key poll could not look at the console's input (a terminal that has hung up):
+  // no key will come, so GetKeyChar stops waiting.
+  bool inputEnded;
 };
 
 inline constinit ConsoleRecord ConsoleState{};

@@ -91,12 +91,14 @@ struct KeyChar {
   std::uint8_t scanCode;
 };
 
-// Takes at most one key press without waiting, then drops all other pending input.
-// On redirected input a key press is the next byte, if one is there, and nothing
-// else is dropped.
+// Takes at most one key press without waiting, and drops every other event that was
+// pending when it looked; what comes after the look stays for the next poll. On
+// redirected input a key press is the next byte, if one is there, and nothing else is
+// dropped.
 KeyPoll PollKey();
-// Waits for a key press, polling every 10 ms: its character and scan code. At the
-// end of redirected input: character 0 and scan code 0.
+// Waits for a key press: every 10 ms, a poll if the console has input pending. Gives
+// its character and scan code; at the end of redirected input, or once the console's
+// input has gone, character 0 and scan code 0.
 KeyChar GetKeyChar();
 // Writes "Press any key to continue..." and waits for a key press.
 void PauseForKey();

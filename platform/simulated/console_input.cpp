@@ -11,7 +11,8 @@ namespace {
 
 struct LaterEvent {
   platform::InputRecord event;
-  int peeksLeft;
+  Operation operation;
+  int callsLeft;  // of the operation, this one included, until it arrives
 };
 
 struct TypedLine {
@@ -24,6 +25,7 @@ struct ConsoleInput {
   std::deque<TypedLine> lines;
   std::deque<platform::InputRecord> events;
   std::vector<LaterEvent> laterEvents;
+  bool hungUp = false;
 };
 
 ConsoleInput& Input() {
@@ -32,25 +34,29 @@ ConsoleInput& Input() {
 }
 
 bool IsConsoleInput(platform::Handle handle) {
-  if (handle == InputHandle && IsConsole(handle)) {
-    return true;
+  if (handle != InputHandle || !IsConsole(handle)) {
+    SetLastError(platform::ERROR_INVALID_HANDLE);
+    return false;
   }
-  SetLastError(platform::ERROR_INVALID_HANDLE);
-  return false;
-}
-
-// Later events whose time has come join the queue, in the order they were queued.
-void LetTimePass() {
-  std::vector<LaterEvent>& later = Input().laterEvents;
-  for (LaterEvent& waiting : later) {
-    if (--waiting.peeksLeft <= 0) {
-      Input().events.push_back(waiting.event);
-    }
+  if (Input().hungUp) {
+    SetLastError(platform::ERROR_BROKEN_PIPE);
+    return false;
   }
-  std::erase_if(later, [](const LaterEvent& waiting) { return waiting.peeksLeft <= 0; });
+  return true;
 }
 
 }  // namespace
+
+// Later events whose time has come join the queue, in the order they were queued.
+void LetEventsArrive(Operation operation) {
+  std::vector<LaterEvent>& later = Input().laterEvents;
+  for (LaterEvent& waiting : later) {
+    if (waiting.operation == operation && --waiting.callsLeft == 0) {
+      Input().events.push_back(waiting.event);
+    }
+  }
+  std::erase_if(later, [](const LaterEvent& waiting) { return waiting.callsLeft == 0; });
+}
 
 void ResetConsoleInput() {
   Input() = ConsoleInput{};
@@ -94,8 +100,12 @@ void QueueKey(platform::Word virtualKey, platform::Word scanCode, char character
   QueueEvent(KeyEvent(virtualKey, scanCode, character, controlKeyState));
 }
 
-void QueueEventAfterPeeks(const platform::InputRecord& event, int peeks) {
-  Input().laterEvents.push_back({event, peeks});
+void QueueEventAtCall(const platform::InputRecord& event, Operation operation, int nth) {
+  Input().laterEvents.push_back({event, operation, nth});
+}
+
+void HangUpConsoleInput() {
+  Input().hungUp = true;
 }
 
 std::size_t PendingEventCount() {
@@ -155,7 +165,6 @@ Bool PeekConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* 
   if (!simulated::IsConsoleInput(input)) {
     return 0;
   }
-  simulated::LetTimePass();
   const std::deque<InputRecord>& events = simulated::Input().events;
   const std::size_t taken = std::min<std::size_t>(length, events.size());
   std::copy_n(events.begin(), taken, records);
@@ -187,6 +196,24 @@ Bool FlushConsoleInputBuffer(Handle input) {
   console.lines.clear();
   console.events.clear();
   return 1;
+}
+
+Bool GetNumberOfConsoleInputEvents(Handle input, Dword* count) {
+  simulated::Record({Operation::GetNumberOfConsoleInputEvents, input, {}, {}});
+  *count = 0;
+  if (!simulated::IsConsoleInput(input)) {
+    return 0;
+  }
+  *count = static_cast<Dword>(simulated::Input().events.size());
+  return 1;
+}
+
+Dword WaitForSingleObject(Handle object, Dword milliseconds) {
+  simulated::Record({Operation::WaitForSingleObject, object, {milliseconds}, {}});
+  if (!simulated::IsConsoleInput(object)) {
+    return WAIT_FAILED;
+  }
+  return simulated::Input().events.empty() ? WAIT_TIMEOUT : WAIT_OBJECT_0;
 }
 
 }  // namespace platform

@@ -28,4 +28,12 @@ Bool FlushConsoleInputBuffer(Handle input) {
   return ::FlushConsoleInputBuffer(ToSystem(input));
 }
 
+Bool GetNumberOfConsoleInputEvents(Handle input, Dword* count) {
+  return ::GetNumberOfConsoleInputEvents(ToSystem(input), ToSystem(count));
+}
+
+Dword WaitForSingleObject(Handle object, Dword milliseconds) {
+  return ::WaitForSingleObject(ToSystem(object), milliseconds);
+}
+
 }  // namespace platform

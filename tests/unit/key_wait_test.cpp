@@ -8,28 +8,63 @@ using namespace platform;
 using simulated::KeyEvent;
 using simulated::Operation;
 
-// The operations of the calls, with every poll's calls after its first left out.
-std::vector<Operation> SleepsAndPolls() {
-  std::vector<Operation> shown;
-  for (const Operation operation : simulated::OperationsCalled()) {
-    if (operation == Operation::Sleep || operation == Operation::GetConsoleMode) {
-      shown.push_back(operation);
+// The sleeps, the waits on the input and the polls (each shown by its first call).
+std::vector<std::string> SleepsWaitsAndPolls() {
+  std::vector<std::string> shown;
+  for (const simulated::Call& call : simulated::Calls()) {
+    if (call.operation == Operation::Sleep || call.operation == Operation::WaitForSingleObject ||
+        call.operation == Operation::GetConsoleMode) {
+      shown.push_back(simulated::Describe(call));
     }
   }
   return shown;
 }
 
-TEST_F(ConsoleTest, GetKeyCharSleeps10MillisecondsBeforeEveryPoll) {
-  simulated::QueueEventAfterPeeks(KeyEvent(VK_F1, 0x3B, 0, SHIFT_PRESSED), 3);
+// A poll runs only once the input has something: the key that comes during the third
+// sleep.
+TEST_F(ConsoleTest, GetKeyCharSleeps10MillisecondsAndPollsOnlyWhenInputIsPending) {
+  simulated::QueueEventAtCall(KeyEvent(VK_F1, 0x3B, 0, SHIFT_PRESSED), Operation::Sleep, 3);
   const KeyChar key = GetKeyChar();
   EXPECT_EQ(key.character, 0);
   EXPECT_EQ(key.scanCode, 0x54);  // translated
-  EXPECT_THAT(SleepsAndPolls(), testing::ElementsAre(Operation::Sleep, Operation::GetConsoleMode,
-                                                     Operation::Sleep, Operation::GetConsoleMode,
-                                                     Operation::Sleep, Operation::GetConsoleMode));
-  for (const simulated::Call& sleep : simulated::CallsOf(Operation::Sleep)) {
-    EXPECT_EQ(simulated::Describe(sleep), "Sleep(10)");
-  }
+  EXPECT_THAT(SleepsWaitsAndPolls(),
+              testing::ElementsAre("Sleep(10)", "WaitForSingleObject(input, 0)", "Sleep(10)",
+                                   "WaitForSingleObject(input, 0)", "Sleep(10)",
+                                   "WaitForSingleObject(input, 0)", "GetConsoleMode(input)"));
+}
+
+// Input that holds no key press (a release, a mouse move) makes a poll that finds
+// nothing; the wait goes on.
+TEST_F(ConsoleTest, GetKeyCharGoesOnWaitingAfterAPollThatFoundNoKeyPress) {
+  simulated::QueueEvent(KeyEvent('A', 0x1E, 'a', 0, false));
+  simulated::QueueEventAtCall(KeyEvent('B', 0x30, 'b'), Operation::Sleep, 3);
+  EXPECT_EQ(GetKeyChar().character, 'b');
+  EXPECT_EQ(simulated::CallsOf(Operation::Sleep).size(), 3u);
+  EXPECT_EQ(simulated::CallsOf(Operation::GetConsoleMode).size(), 2u);
+}
+
+// A key typed while a poll runs, after its look, is the next poll's. (Should it be lost,
+// a later key ends the wait.)
+TEST_F(ConsoleTest, GetKeyCharGetsAKeyTypedWhileAPollLooked) {
+  simulated::QueueEvent(KeyEvent('A', 0x1E, 'a', 0, false));
+  simulated::QueueEventAtCall(KeyEvent('B', 0x30, 'b'), Operation::ReadConsoleInputA, 1);
+  simulated::QueueEventAtCall(KeyEvent('Z', 0x2C, 'z'), Operation::Sleep, 10);
+  EXPECT_EQ(GetKeyChar().character, 'b');
+  EXPECT_EQ(simulated::CallsOf(Operation::GetConsoleMode).size(), 2u);
+}
+
+// A console whose input has gone gives no key: the wait ends with character 0 and scan
+// code 0, as at the end of redirected input.
+TEST(GetKeyCharOfAGoneConsole, EndsWithZeroAtTheFirstPoll) {
+  InFreshProcess([] {
+    PutText("");
+    simulated::HangUpConsoleInput();
+    const KeyChar key = GetKeyChar();
+    EXPECT_EQ(key.character, 0);
+    EXPECT_EQ(key.scanCode, 0);
+    EXPECT_EQ(simulated::CallsOf(Operation::Sleep).size(), 1u);
+    EXPECT_EQ(GetKeyChar().character, 0);
+  });
 }
 
 // A key-down event without a virtual-key code ends the wait as any key does.
@@ -43,8 +78,8 @@ TEST_F(ConsoleTest, GetKeyCharReturnsAKeyWithoutVirtualKeyCode) {
 // The prompt stays, with no line end and no echo of the key; keys typed with it
 // are gone.
 TEST_F(ConsoleTest, PauseForKeyWritesThePromptAndReturnsAfterOneKeyPress) {
-  simulated::QueueEventAfterPeeks(KeyEvent('A', 0x1E, 'a'), 2);
-  simulated::QueueEventAfterPeeks(KeyEvent('B', 0x30, 'b'), 2);
+  simulated::QueueEventAtCall(KeyEvent('A', 0x1E, 'a'), Operation::Sleep, 2);
+  simulated::QueueEventAtCall(KeyEvent('B', 0x30, 'b'), Operation::Sleep, 2);
   PauseForKey();
   EXPECT_EQ(simulated::ConsoleOutput(), "Press any key to continue...");
   EXPECT_EQ(simulated::CallsOf(Operation::WriteConsoleA).size(), 1u);
