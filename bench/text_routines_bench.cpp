@@ -1,7 +1,10 @@
 // TextLength, TextCompare and TextCopy against strlen, strcmp and strcpy on the same
-// texts: 16 bytes and 4 KiB, starting on a 64-byte boundary, and 4 KiB starting off
-// it (the first text 1 byte after a boundary, the second or the target 3 bytes after).
-// The two texts that are compared are equal, so both sides walk them to the end.
+// texts, and TextTrimTrailing and TextToUpper against strlen over the text that they
+// walk: 16 bytes, 256 bytes, 4 KiB and 64 KiB, each starting on a 64-byte boundary and
+// off it (the first text 1 byte after a boundary, the second or the target 3 bytes
+// after). The two texts that are compared are equal, so both sides walk them to the end.
+// TextToUpper's text has its capitals after the first call, so every later one reads it
+// without writing, and TextTrimTrailing finds no blank at its end.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,7 +14,7 @@
 
 namespace {
 
-constexpr std::size_t Room = 4096 + 128;
+constexpr std::size_t Room = 65536 + 128;
 
 alignas(64) char FirstArea[Room];
 alignas(64) char SecondArea[Room];
@@ -24,8 +27,10 @@ struct Case {
   std::size_t secondOffset;
 };
 
-const std::vector<Case> Cases = {
-    {"16 B", 16, 0, 0}, {"4 KiB", 4096, 0, 0}, {"4 KiB unaligned", 4096, 1, 3}};
+const std::vector<Case> Cases = {{"16 B", 16, 0, 0},      {"16 B unaligned", 16, 1, 3},
+                                 {"256 B", 256, 0, 0},    {"256 B unaligned", 256, 1, 3},
+                                 {"4 KiB", 4096, 0, 0},   {"4 KiB unaligned", 4096, 1, 3},
+                                 {"64 KiB", 65536, 0, 0}, {"64 KiB unaligned", 65536, 1, 3}};
 
 // Both texts hold the same printable bytes, none of them 0.
 void Prepare(const Case& c) {
@@ -82,6 +87,19 @@ struct CopyC {
   }
 };
 
+struct TrimLibrary {
+  static int Do(const char* text, const char*, char*) {
+    TextTrimTrailing(const_cast<char*>(text), ' ');
+    return 0;
+  }
+};
+struct UpperLibrary {
+  static int Do(const char* text, const char*, char*) {
+    TextToUpper(const_cast<char*>(text));
+    return 0;
+  }
+};
+
 const bool Registered = [] {
   for (const Case& c : Cases) {
     bench::RegisterSide("TextLength", c.name, bench::LibrarySide, Run<LengthLibrary>, c);
@@ -90,6 +108,10 @@ const bool Registered = [] {
     bench::RegisterSide("TextCompare", c.name, "strcmp", Run<CompareC>, c);
     bench::RegisterSide("TextCopy", c.name, bench::LibrarySide, Run<CopyLibrary>, c);
     bench::RegisterSide("TextCopy", c.name, "strcpy", Run<CopyC>, c);
+    bench::RegisterSide("TextTrimTrailing", c.name, bench::LibrarySide, Run<TrimLibrary>, c);
+    bench::RegisterSide("TextTrimTrailing", c.name, "strlen", Run<LengthC>, c);
+    bench::RegisterSide("TextToUpper", c.name, bench::LibrarySide, Run<UpperLibrary>, c);
+    bench::RegisterSide("TextToUpper", c.name, "strlen", Run<LengthC>, c);
   }
   return true;
 }();
@@ -108,6 +130,16 @@ const bool Checked = bench::RegisterCheck("text routines", [] {
     }
     if (Sign(static_cast<int>(TextCompare(first, second))) != Sign(std::strcmp(first, second))) {
       return std::string("TextCompare of ") + c.name;
+    }
+    std::string trimmed(first);
+    TextTrimTrailing(trimmed.data(), ' ');
+    std::string capitals(first);
+    TextToUpper(capitals.data());
+    for (char& byte : trimmed) {
+      byte = static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte);
+    }
+    if (capitals != trimmed || TextLength(capitals.c_str()) != c.length) {
+      return std::string("TextTrimTrailing or TextToUpper of ") + c.name;
     }
     std::memset(TargetArea, 0x55, sizeof TargetArea);
     TextCopy(first, TargetArea + c.secondOffset);

@@ -3,38 +3,27 @@
 // letter.
 #include "library/library.hpp"
 #include "library/util/text_blocks.hpp"
+#include "library/util/text_walks.hpp"
 
 namespace {
 
 using library::text_blocks::Blocks;
+using library::text_blocks::BytesAt;
+using library::text_blocks::CapitaliseFew;
+using library::text_blocks::ChoosesWalk;
+using library::text_blocks::ChosenWalk;
+using library::text_blocks::CompareBytes;
+using library::text_blocks::CopyFew;
+using library::text_blocks::OrderOf;
+using library::text_blocks::Walk;
+using library::text_blocks::WalkKind;
 
 const std::uint8_t* BytesOf(const void* text) {
   return static_cast<const std::uint8_t*>(text);
 }
 
-const std::uint8_t* BytesAt(std::uintptr_t address) {
-  return reinterpret_cast<const std::uint8_t*>(address);
-}
-
 std::uintptr_t AddressOf(const void* text) {
   return reinterpret_cast<std::uintptr_t>(text);
-}
-
-Order OrderOf(std::uint8_t a, std::uint8_t b) {
-  if (a == b) {
-    return Order::Equal;
-  }
-  return a < b ? Order::Less : Order::Greater;
-}
-
-// A byte at a time, to the first difference or to where both texts end together.
-Order CompareBytes(const std::uint8_t* a, const std::uint8_t* b) {
-  for (; *a == *b; ++a, ++b) {
-    if (*a == 0) {
-      return Order::Equal;
-    }
-  }
-  return OrderOf(*a, *b);
 }
 
 // Texts that stand at the same place in their blocks: block against block. A pair of
@@ -103,52 +92,22 @@ __attribute__((no_sanitize("address"))) Order CompareApart(const char* first, co
   return CompareBytes(a, b);
 }
 
-// Pieces at any place (typedef, since clang drops an alignment given by using).
-typedef std::uint64_t Unaligned64 __attribute__((may_alias, aligned(1)));
-typedef std::uint32_t Unaligned32 __attribute__((may_alias, aligned(1)));
-typedef std::uint16_t Unaligned16 __attribute__((may_alias, aligned(1)));
-
-// Copies the first and the last pieces of count bytes, which overlap unless count is twice
-// the piece: every byte of the count, and no other.
-template <typename Piece, typename Load, typename Store>
-void CopyEnds(const char* source, char* target, std::uintptr_t count, Load load, Store store) {
-  const Piece head = load(source);
-  const Piece tail = load(source + count - sizeof(Piece));
-  store(target, head);
-  store(target + count - sizeof(Piece), tail);
-}
-
-// Copies count bytes of the source text, 1 to 2 x Blocks::Size of them, in the largest
-// pieces that fit.
-void CopyFew(const char* source, char* target, std::uintptr_t count) {
-  if (count >= Blocks::Size) {
-    CopyEnds<Blocks::Block>(source, target, count, Blocks::LoadUnaligned, Blocks::StoreUnaligned);
-  } else if (count >= 8) {
-    CopyEnds<std::uint64_t>(
-        source, target, count,
-        [](const char* at) { return *reinterpret_cast<const Unaligned64*>(at); },
-        [](char* at, std::uint64_t piece) { *reinterpret_cast<Unaligned64*>(at) = piece; });
-  } else if (count >= 4) {
-    CopyEnds<std::uint32_t>(
-        source, target, count,
-        [](const char* at) { return *reinterpret_cast<const Unaligned32*>(at); },
-        [](char* at, std::uint32_t piece) { *reinterpret_cast<Unaligned32*>(at) = piece; });
-  } else if (count >= 2) {
-    CopyEnds<std::uint16_t>(
-        source, target, count,
-        [](const char* at) { return *reinterpret_cast<const Unaligned16*>(at); },
-        [](char* at, std::uint16_t piece) { *reinterpret_cast<Unaligned16*>(at) = piece; });
-  } else {
-    target[0] = source[0];
-  }
-}
-
 }  // namespace
 
 // The walk ends at the first difference or where both texts end together, so no result
 // depends on a byte past the terminator of either: a terminator against a byte is a
 // difference.
 Order TextCompare(const char* first, const char* second) {
+  if constexpr (ChoosesWalk) {
+    switch (ChosenWalk()) {
+      case WalkKind::Rounds32:
+        return Walk<32>::Compare(first, second);
+      case WalkKind::Rounds16:
+        return Walk<16>::Compare(first, second);
+      case WalkKind::BlockByBlock:
+        break;
+    }
+  }
   if (AddressOf(first) % Blocks::Size == AddressOf(second) % Blocks::Size) {
     return CompareAlike(first, second);
   }
@@ -158,39 +117,60 @@ Order TextCompare(const char* first, const char* second) {
 // One pass over the source, a block at a time, which finds the terminator as it copies:
 // exactly the n + 1 bytes of the text and its terminator are written, and no other byte of
 // the target. Whole blocks of the source that hold no terminator are stored as they are;
-// the text's first and last bytes are copied from unaligned places inside the text.
+// the text's first and last bytes are copied from unaligned places inside the text. The
+// first two blocks come before any choice of walk.
 __attribute__((no_sanitize("address"))) void TextCopy(const char* source, char* target) {
   const std::uintptr_t start = AddressOf(source);
   std::uintptr_t block = start & ~(Blocks::Size - 1);
   Blocks::Marks marks = Blocks::MarksFrom(Blocks::ZeroMarks(Blocks::Load(block)),
                                           static_cast<unsigned>(start - block));
-  if (!Blocks::AnyMarked(marks)) {
-    block += Blocks::Size;
-    Blocks::Block current = Blocks::Load(block);
-    marks = Blocks::ZeroMarks(current);
-    if (!Blocks::AnyMarked(marks)) {
-      // Neither the text's first Blocks::Size bytes nor this block hold the terminator.
-      Blocks::StoreUnaligned(target, Blocks::LoadUnaligned(source));
-      do {
-        Blocks::StoreUnaligned(target + (block - start), current);
-        block += Blocks::Size;
-        current = Blocks::Load(block);
-        marks = Blocks::ZeroMarks(current);
-      } while (!Blocks::AnyMarked(marks));
-      const std::uintptr_t count = block + Blocks::FirstMarked(marks) + 1 - start;
-      Blocks::StoreUnaligned(target + count - Blocks::Size,
-                             Blocks::LoadUnaligned(source + count - Blocks::Size));
+  if (Blocks::AnyMarked(marks)) {
+    CopyFew<Blocks>(source, target, block + Blocks::FirstMarked(marks) + 1 - start);
+    return;
+  }
+  block += Blocks::Size;
+  Blocks::Block current = Blocks::Load(block);
+  marks = Blocks::ZeroMarks(current);
+  if (Blocks::AnyMarked(marks)) {
+    CopyFew<Blocks>(source, target, block + Blocks::FirstMarked(marks) + 1 - start);
+    return;
+  }
+  // Neither the text's first Blocks::Size bytes nor this block hold the terminator.
+  if constexpr (ChoosesWalk) {
+    const WalkKind walk = ChosenWalk();
+    if (walk != WalkKind::BlockByBlock) {
+      const std::uintptr_t from = block + Blocks::Size;
+      CopyFew<Blocks>(source, target, from - start);
+      (walk == WalkKind::Rounds32 ? Walk<32>::Copy : Walk<16>::Copy)(source, target, from);
       return;
     }
   }
-  CopyFew(source, target, block + Blocks::FirstMarked(marks) + 1 - start);
+  Blocks::StoreUnaligned(target, Blocks::LoadUnaligned(source));
+  do {
+    Blocks::StoreUnaligned(target + (block - start), current);
+    block += Blocks::Size;
+    current = Blocks::Load(block);
+    marks = Blocks::ZeroMarks(current);
+  } while (!Blocks::AnyMarked(marks));
+  const std::uintptr_t count = block + Blocks::FirstMarked(marks) + 1 - start;
+  Blocks::StoreUnaligned(target + count - Blocks::Size,
+                         Blocks::LoadUnaligned(source + count - Blocks::Size));
 }
 
-// One byte is written, the terminator, unless the text is empty.
+// One byte is written, the terminator, unless the text is empty. The trailing bytes are
+// looked at a block at a time from the end, every block inside the text.
 void TextTrimTrailing(char* text, std::uint8_t character) {
-  std::uint32_t length = TextLength(text);
+  std::uintptr_t length = TextLength(text);
   if (length == 0) {
     return;
+  }
+  for (; length >= Blocks::Size; length -= Blocks::Size) {
+    const Blocks::Marks kept =
+        Blocks::DifferMarks(Blocks::LoadUnaligned(text + length - Blocks::Size), character);
+    if (Blocks::AnyMarked(kept)) {
+      text[length - Blocks::Size + Blocks::LastMarked(kept) + 1] = 0;
+      return;
+    }
   }
   while (length > 0 && static_cast<std::uint8_t>(text[length - 1]) == character) {
     --length;
@@ -198,13 +178,18 @@ void TextTrimTrailing(char* text, std::uint8_t character) {
   text[length] = 0;
 }
 
-// Only the lower-case letters are written.
+// Only the pieces that hold a lower-case letter are written, and only with bytes of the
+// text: a text that needs no change is not written to at all.
 void TextToUpper(char* text) {
-  constexpr std::uint8_t CaseBit = 0x20;
-  for (char* place = text; *place != 0; ++place) {
-    const auto byte = static_cast<std::uint8_t>(*place);
-    if (byte >= 'a' && byte <= 'z') {
-      *place = static_cast<char>(byte & ~CaseBit);
+  if constexpr (ChoosesWalk) {
+    switch (ChosenWalk()) {
+      case WalkKind::Rounds32:
+        return Walk<32>::Capitalise(text);
+      case WalkKind::Rounds16:
+        return Walk<16>::Capitalise(text);
+      case WalkKind::BlockByBlock:
+        break;
     }
   }
+  CapitaliseFew(text, TextLength(text));
 }

@@ -1,6 +1,7 @@
 """Message boxes in a real process. On Linux the box is drawn on the controlling
 terminal and answered there; where no box can be shown (Linux without a terminal,
-Wine without a display) the platform's failure value comes back at once."""
+Wine without a display) the platform's failure value comes back at once. How the
+boxes look on the screen is checked by console/message-box.script."""
 
 import fcntl
 import os
@@ -13,8 +14,6 @@ import subprocess
 import termios
 import time
 import unittest
-
-from console_session import ConsoleSession
 
 PROGRAM = os.environ["ASK_YES_NO"]
 WINE_RUN = os.environ.get("WINE_RUN")
@@ -181,25 +180,6 @@ class SignalDuringABox(unittest.TestCase):
         terminal.read_until(b"answer +6\r\n")
         self.assertEqual(terminal.process.wait(timeout=60), 0)
         self.assertEqual(termios.tcgetattr(terminal.terminal), terminal.settings)
-
-
-@unittest.skipIf(ON_WINDOWS, "Wine has no display to show a box on")
-class ScreenBox(unittest.TestCase):
-    def test_box_is_drawn_in_the_middle_and_leaves_the_screen_as_it_was(self):
-        with ConsoleSession(command()) as console:
-            console.wait_for_text("[ OK: Enter ]")
-            screen = console.screen()
-            rows = [index for index, row in enumerate(screen) if "The files are ready." in row]
-            self.assertEqual(len(rows), 1)
-            self.assertTrue(5 <= rows[0] <= 20, screen)
-            console.press("Enter")
-            console.wait_for_text("Keep going?")
-            self.assertTrue(any("+- Question -" in row for row in console.screen()))
-            console.type_text("n")
-            self.assertEqual(console.wait_for_exit(), 0)
-            screen = console.screen()
-        self.assertEqual(screen[0], "answer +7")
-        self.assertEqual(screen[1:], [""] * (len(screen) - 1))
 
 
 if __name__ == "__main__":

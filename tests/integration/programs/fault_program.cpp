@@ -9,7 +9,10 @@
 //                    rest of every longer line is dropped
 //   create NAME      creates or empties a file, writes to it, and says what each step gave
 //   hold NAME        holds a file open and tries to open and create it again
-// Each ends with exit code 0 (poll and drop end only by a signal).
+//   crash            says "ready", then writes through a null pointer
+//   bytes            writes bytes that are no text: stray UTF-8 parts, broken or empty
+//                    escape sequences and control characters, then "done"
+// Each ends with exit code 0 (poll and drop end only by a signal, crash by its fault).
 #include "library/library.hpp"
 
 namespace {
@@ -129,6 +132,23 @@ void ReadKeys() {
   }
 }
 
+[[noreturn]] void Crash() {
+  PutLine("ready");
+  // An address the compiler cannot see to be null, so that the store is made.
+  static volatile std::uintptr_t nowhere = 0;
+  *reinterpret_cast<volatile int*>(nowhere) = 1;
+  for (;;) {
+  }
+}
+
+void WriteNoText() {
+  // Each escape sequence ends, or is cut short by the next one, before the line end.
+  constexpr char NoText[] =
+      "\x80\xBF\xC3 \xFE\xFF \x1B[99;\x1B]0;\x07 \x1BP\x1B\\ \x01\x02\x0E\x0F\x1B#9\r\n";
+  PutText(NoText);
+  PutLine("done");
+}
+
 void CreateAndWrite() {
   const FileHandle file = CreateForWriting(Argument());
   PutOpenOutcome("create", file);
@@ -174,6 +194,10 @@ extern "C" void EntryRoutine() {
     CreateAndWrite();
   } else if (StartsWith(Words(), "hold")) {
     HoldAndOpenAgain();
+  } else if (StartsWith(Words(), "crash")) {
+    Crash();
+  } else if (StartsWith(Words(), "bytes")) {
+    WriteNoText();
   } else {
     PutLine("unknown");
   }

@@ -1,0 +1,80 @@
+"""The library's code for 256-bit vectors stays where only a processor that has them runs it.
+
+One source, util/text_walks_32.cpp, is built for such processors, and its routines are
+called only once the processor has been asked. A routine built there that the linker may
+keep for callers elsewhere (an inline routine, kept once per program) would bring those
+instructions to every caller. So: no routine of any other object of the library holds an
+instruction with a VEX prefix, and in that object only the routines that it defines for
+itself do; none that it shares.
+
+    LIBRARY=path/to/liblibrary.a python3 -m unittest -v wide_instructions_test
+"""
+
+import os
+import re
+import subprocess
+import unittest
+
+WIDE_OBJECT = "text_walks_32.cpp.o"
+
+
+def routines(archive):
+    """Each object's routines and, for each, whether it holds a VEX-encoded instruction."""
+    listing = subprocess.run(["objdump", "-d", "--no-show-raw-insn", archive],
+                             capture_output=True, text=True, check=True).stdout
+    found = {}
+    current_object = None
+    current_routine = None
+    for line in listing.splitlines():
+        member = re.match(r"^(\S+\.o):\s+file format", line)
+        if member:
+            current_object = member.group(1)
+            found[current_object] = {}
+            continue
+        routine = re.match(r"^[0-9a-f]+ <(.+)>:$", line)
+        if routine:
+            current_routine = routine.group(1)
+            found[current_object][current_routine] = False
+            continue
+        instruction = re.match(r"^\s+[0-9a-f]+:\s+(\S+)", line)
+        if instruction and current_routine is not None and instruction.group(1).startswith("v"):
+            found[current_object][current_routine] = True
+    return found
+
+
+def shared_symbols(archive, member):
+    """The symbols of one object that the linker may take from another object instead."""
+    listing = subprocess.run(["nm", "--defined-only", archive], capture_output=True, text=True,
+                             check=True).stdout
+    shared = set()
+    current = None
+    for line in listing.splitlines():
+        header = re.match(r"^(\S+\.o):$", line)
+        if header:
+            current = header.group(1)
+            continue
+        symbol = re.match(r"^[0-9a-f]+ ([A-Za-z]) (\S+)$", line)
+        if symbol and current == member and symbol.group(1) in "WVu":
+            shared.add(symbol.group(2))
+    return shared
+
+
+class WideInstructions(unittest.TestCase):
+    def setUp(self):
+        self.archive = os.environ["LIBRARY"]
+        self.routines = routines(self.archive)
+
+    def test_only_the_wide_object_holds_them(self):
+        self.assertIn(WIDE_OBJECT, self.routines)
+        for member, found in self.routines.items():
+            if member != WIDE_OBJECT:
+                self.assertEqual([name for name, wide in found.items() if wide], [], member)
+
+    def test_the_wide_object_shares_no_routine_that_holds_them(self):
+        wide = {name for name, holds in self.routines[WIDE_OBJECT].items() if holds}
+        self.assertTrue(wide, "no wide instruction at all: the source was built without them")
+        self.assertEqual(sorted(wide & shared_symbols(self.archive, WIDE_OBJECT)), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,37 @@
+// Each way of walking a text that the library may choose when the program runs, forced
+// by a test: the word of processor features is set as AskProcessorFeatures would set it
+// on a processor with or without 256-bit vectors, and under valgrind or not. Only the
+// walks that this processor can run are offered; a 32-bit build has one walk.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "library/asm/processor_features.hpp"
+
+struct WalkChoice {
+  const char* name;
+  std::uint32_t features;
+};
+
+inline std::vector<WalkChoice> WalkChoices() {
+  using namespace library::processor;
+  if (sizeof(void*) != 8) {
+    return {{"words", FeaturesAsked}};
+  }
+  std::vector<WalkChoice> choices = {{"block by block", FeaturesAsked | UnderValgrind},
+                                     {"rounds of 16 bytes", FeaturesAsked}};
+  if ((AskProcessorFeatures() & Avx2Usable) != 0) {
+    choices.push_back({"rounds of 32 bytes", FeaturesAsked | Avx2Usable});
+  }
+  return choices;
+}
+
+// Sets the word for as long as it lives; then the library asks again.
+class ForcedWalk {
+ public:
+  explicit ForcedWalk(const WalkChoice& choice) { ProcessorFeatures = choice.features; }
+  ~ForcedWalk() { ProcessorFeatures = 0; }
+  ForcedWalk(const ForcedWalk&) = delete;
+  ForcedWalk& operator=(const ForcedWalk&) = delete;
+};
