@@ -157,10 +157,11 @@ bool PrepareForKeys(const HandleRecord& record) {
 // queue has room for keys, since each byte ends at most one. False when the terminal
 // fails or has gone.
 bool ReadAndDecode(const HandleRecord& record) {
-  std::uint8_t bytes[512];
+  constexpr Dword ReadSize = 512;
+  std::uint8_t bytes[ReadSize];
   const Dword room = EventCapacity - Events.count;
   const ssize_t result =
-      posix::ReadUninterrupted(record.descriptor, bytes, room < sizeof bytes ? room : sizeof bytes);
+      posix::ReadUninterrupted(record.descriptor, bytes, room < ReadSize ? room : ReadSize);
   if (result <= 0) {
     if (result < 0) {
       posix::SetLastErrorFromErrno();
