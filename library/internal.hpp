@@ -1,5 +1,6 @@
 // What the library's files share and programs do not see: the state that more than
-// one file uses, and the internal routines.
+// one file uses, and the internal routines. The state has symbols of the library's own
+// (cotter_ConsoleState), so that a program may give its own data any of these names.
 #pragma once
 
 #include <cstdint>
@@ -17,24 +18,26 @@ struct ConsoleRecord {
   // through WriteFile. Decided once, by SetUpConsole.
   bool outputIsConsole;
   bool inputIsConsole;
-  // A key poll could not look at the console's input (a terminal that has hung up):
-  // no key will come, so GetKeyChar stops waiting.
+  // The last read of standard input found its end: redirected input at its end, a
+  // console read that delivered nothing, a console whose input operations failed (a
+  // terminal that has hung up, say). Each line read and key poll sets it anew;
+  // IsEndOfInput gives it.
   bool inputEnded;
 };
 
-inline constinit ConsoleRecord ConsoleState{};
+inline constinit ConsoleRecord ConsoleState __asm__("cotter_ConsoleState"){};
 
 // Shared by PutChar, PutHexByte and PutBinarySized for the text of one call.
-inline constinit char ScratchBuffer[512]{};
+inline constinit char ScratchBuffer[512] __asm__("cotter_ScratchBuffer"){};
 
-inline constexpr char HexDigits[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                       '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+inline constexpr char HexDigits[16] __asm__("cotter_HexDigits") = {
+    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
 
 // The count of the last console line read (GetLine) or file read (ReadBlock).
-inline constinit std::uint32_t ReadCount = 0;
+inline constinit std::uint32_t ReadCount __asm__("cotter_ReadCount") = 0;
 
 // The last clock reading of the clock routines (local time) or of SeedFromClock (UTC).
-inline constinit platform::SystemTime TimeBuffer{};
+inline constinit platform::SystemTime TimeBuffer __asm__("cotter_TimeBuffer"){};
 
 // Fetches the standard handles and learns whether each is a console.
 void SetUpConsole();
@@ -80,15 +83,15 @@ struct ReadAheadBuffer {
   char bytes[4096];
   std::uint32_t next;  // the first byte not yet taken
   std::uint32_t end;   // one past the last byte read
-  bool ended;          // the last read found the input's end (or failed)
 };
 
-inline constinit ReadAheadBuffer RedirectedInput{};
+inline constinit ReadAheadBuffer RedirectedInput __asm__("cotter_RedirectedInput"){};
 
 // Reads the next block of redirected standard input into RedirectedInput, all of
 // which has been taken. With wait set it waits for input, as a line read does;
 // without, it reads only what is there already: nothing from a pipe that holds no
-// byte yet, while a file has its next byte until its end. True when bytes came.
+// byte yet, while a file has its next byte until its end. True when bytes came;
+// ConsoleState.inputEnded tells whether the input's end (or a failed read) came instead.
 bool FillRedirectedInput(bool wait);
 
 // Recodes the character and scan code of a key press by the keys held with it:

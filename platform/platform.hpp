@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-#include "platform/calling_convention.hpp"
-
 namespace platform {
 
 using Bool = std::int32_t;
@@ -221,6 +219,7 @@ inline constexpr Dword ERROR_DIR_NOT_EMPTY = 145;
 inline constexpr Dword ERROR_ALREADY_EXISTS = 183;
 inline constexpr Dword ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr Dword ERROR_NO_DATA = 232;
+inline constexpr Dword ERROR_PIPE_NOT_CONNECTED = 233;
 inline constexpr Dword ERROR_MR_MID_NOT_FOUND = 317;
 inline constexpr Dword ERROR_INVALID_WINDOW_HANDLE = 1400;
 
@@ -286,6 +285,6 @@ std::int32_t MessageBoxA(Handle owner, const char* text, const char* caption, st
 
 }  // namespace platform
 
-// The program's entry routine, defined by the program: the image's entry point on
-// Windows, called by the start-up of the posix layer on Linux. It never returns.
-extern "C" [[noreturn]] void EntryRoutine();
+// The program's entry routine, defined by the program: called by the start of the
+// program in each layer (or, on Windows, the image's entry point itself).
+extern "C" void EntryRoutine() __asm__("EntryRoutine");

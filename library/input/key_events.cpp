@@ -42,7 +42,9 @@ KeyPoll TakeCountedEvents(platform::Handle input, platform::Dword pending) {
   while (pending > 0) {
     const platform::Dword asked = pending < EventsPerRead ? pending : EventsPerRead;
     platform::Dword taken = 0;
-    if (platform::ReadConsoleInputA(input, InputEvents, asked, &taken) == 0 || taken == 0) {
+    const bool read = platform::ReadConsoleInputA(input, InputEvents, asked, &taken) != 0;
+    ConsoleState.inputEnded = !read;
+    if (!read || taken == 0) {
       break;
     }
     pending -= taken;
@@ -57,16 +59,17 @@ KeyPoll TakeCountedEvents(platform::Handle input, platform::Dword pending) {
 
 // The queue is looked at with the console's modes off. What was pending at the look
 // goes, key press or not, so that keys typed ahead and held-key repeats do not pile
-// up. A look that fails means that the input has gone.
+// up. A count or a read that fails is a console that can give no more (a terminal
+// that has hung up, say): the end of the input.
 KeyPoll PollConsole() {
   KeyPoll poll{false, {}};
   WithInputModesOff([&poll](platform::Handle input) {
     platform::Dword pending = 0;
-    if (platform::GetNumberOfConsoleInputEvents(input, &pending) == 0) {
-      ConsoleState.inputEnded = true;
-      return;
+    const bool counted = platform::GetNumberOfConsoleInputEvents(input, &pending) != 0;
+    ConsoleState.inputEnded = !counted;
+    if (counted) {
+      poll = TakeCountedEvents(input, pending);
     }
-    poll = TakeCountedEvents(input, pending);
   });
   return poll;
 }
@@ -76,6 +79,7 @@ KeyPoll PollRedirected() {
   if (RedirectedInput.next == RedirectedInput.end && !FillRedirectedInput(false)) {
     return {false, {}};
   }
+  ConsoleState.inputEnded = false;
   const char byte = RedirectedInput.bytes[RedirectedInput.next++];
   return {true, {static_cast<std::uint8_t>(byte), 0, 0, 0}};
 }

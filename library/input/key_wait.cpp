@@ -16,24 +16,22 @@ bool MayHaveInput() {
          platform::WaitForSingleObject(ConsoleState.inputHandle, 0) != platform::WAIT_TIMEOUT;
 }
 
-// No more keys can come: redirected input at its end, or a console that has gone.
-bool InputHasEnded() {
-  return ConsoleState.inputIsConsole ? ConsoleState.inputEnded : RedirectedInput.ended;
-}
-
 }  // namespace
 
 KeyChar GetKeyChar() {
   for (;;) {
     SleepMilliseconds(PollInterval);
     EnsureConsole();
-    if (MayHaveInput()) {
-      const KeyPoll poll = PollKey();
-      if (poll.available) {
-        return {poll.key.character, poll.key.scanCode};
-      }
+    if (!MayHaveInput()) {
+      continue;
     }
-    if (InputHasEnded()) {
+    const KeyPoll poll = PollKey();
+    if (poll.available) {
+      return {poll.key.character, poll.key.scanCode};
+    }
+    // Input at its end brings no more keys, redirected or from a console whose input
+    // fails: waiting would never end. Each poll finds it anew.
+    if (ConsoleState.inputEnded) {
       return {0, 0};
     }
   }

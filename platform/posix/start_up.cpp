@@ -1,5 +1,5 @@
-// The start of a program on Linux: make the process behave as a Windows console
-// program expects, then hand over to the entry routine.
+// The set-up of a program on Linux, made by its main (program_start.cpp): the process
+// behaves as a Windows console program expects.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -32,9 +32,14 @@ void HoldClosedStandardStreams() {
 void StartUp(int argumentCount, char** arguments) {
   ArgumentCount = argumentCount;
   Arguments = arguments;
-  // A reader that went away makes a write fail, as on Windows, instead of ending
-  // the process.
-  ::signal(SIGPIPE, SIG_IGN);
+  // A reader that went away, or a file that reached the process's file-size limit,
+  // makes a write fail, as on Windows (or come back short), instead of ending the
+  // process. Blocked rather than ignored: one call for both.
+  sigset_t writeFailures;
+  sigemptyset(&writeFailures);
+  sigaddset(&writeFailures, SIGPIPE);
+  sigaddset(&writeFailures, SIGXFSZ);
+  ::sigprocmask(SIG_BLOCK, &writeFailures, nullptr);
   HoldClosedStandardStreams();
 }
 
@@ -47,8 +52,3 @@ char** StartArguments() {
 }
 
 }  // namespace platform::posix
-
-int main(int argumentCount, char** arguments) {
-  platform::posix::StartUp(argumentCount, arguments);
-  EntryRoutine();
-}

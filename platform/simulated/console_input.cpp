@@ -25,7 +25,7 @@ struct ConsoleInput {
   std::deque<TypedLine> lines;
   std::deque<platform::InputRecord> events;
   std::vector<LaterEvent> laterEvents;
-  bool hungUp = false;
+  bool ended = false;  // the event calls fail
 };
 
 ConsoleInput& Input() {
@@ -34,12 +34,21 @@ ConsoleInput& Input() {
 }
 
 bool IsConsoleInput(platform::Handle handle) {
-  if (handle != InputHandle || !IsConsole(handle)) {
-    SetLastError(platform::ERROR_INVALID_HANDLE);
+  if (handle == InputHandle && IsConsole(handle)) {
+    return true;
+  }
+  SetLastError(platform::ERROR_INVALID_HANDLE);
+  return false;
+}
+
+// Whether the event calls on handle may go ahead: on the console's input, before it
+// has ended.
+bool TakesEvents(platform::Handle handle) {
+  if (!IsConsoleInput(handle)) {
     return false;
   }
-  if (Input().hungUp) {
-    SetLastError(platform::ERROR_BROKEN_PIPE);
+  if (Input().ended) {
+    SetLastError(platform::ERROR_HANDLE_EOF);
     return false;
   }
   return true;
@@ -104,12 +113,12 @@ void QueueEventAtCall(const platform::InputRecord& event, Operation operation, i
   Input().laterEvents.push_back({event, operation, nth});
 }
 
-void HangUpConsoleInput() {
-  Input().hungUp = true;
-}
-
 std::size_t PendingEventCount() {
   return Input().events.size();
+}
+
+void EndConsoleInput() {
+  Input().ended = true;
 }
 
 platform::Dword ConsoleInputMode() {
@@ -162,7 +171,7 @@ Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void*) {
 Bool PeekConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* read) {
   simulated::Record({Operation::PeekConsoleInputA, input, {length}, {}});
   *read = 0;
-  if (!simulated::IsConsoleInput(input)) {
+  if (!simulated::TakesEvents(input)) {
     return 0;
   }
   const std::deque<InputRecord>& events = simulated::Input().events;
@@ -175,7 +184,7 @@ Bool PeekConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* 
 Bool ReadConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* read) {
   simulated::Record({Operation::ReadConsoleInputA, input, {length}, {}});
   *read = 0;
-  if (!simulated::IsConsoleInput(input)) {
+  if (!simulated::TakesEvents(input)) {
     return 0;
   }
   std::deque<InputRecord>& events = simulated::Input().events;
@@ -201,7 +210,7 @@ Bool FlushConsoleInputBuffer(Handle input) {
 Bool GetNumberOfConsoleInputEvents(Handle input, Dword* count) {
   simulated::Record({Operation::GetNumberOfConsoleInputEvents, input, {}, {}});
   *count = 0;
-  if (!simulated::IsConsoleInput(input)) {
+  if (!simulated::TakesEvents(input)) {
     return 0;
   }
   *count = static_cast<Dword>(simulated::Input().events.size());
@@ -210,7 +219,7 @@ Bool GetNumberOfConsoleInputEvents(Handle input, Dword* count) {
 
 Dword WaitForSingleObject(Handle object, Dword milliseconds) {
   simulated::Record({Operation::WaitForSingleObject, object, {milliseconds}, {}});
-  if (!simulated::IsConsoleInput(object)) {
+  if (!simulated::TakesEvents(object)) {
     return WAIT_FAILED;
   }
   return simulated::Input().events.empty() ? WAIT_TIMEOUT : WAIT_OBJECT_0;

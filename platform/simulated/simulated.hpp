@@ -131,9 +131,11 @@ void QueueKey(platform::Word virtualKey, platform::Word scanCode, char character
 // to come between any two platform calls.
 void QueueEventAtCall(const platform::InputRecord& event, Operation operation, int nth = 1);
 std::size_t PendingEventCount();
-// The console's input goes, as a terminal that has hung up: from now on every call that
-// reads it, counts or flushes its events or waits on it fails, with ERROR_BROKEN_PIPE.
-void HangUpConsoleInput();
+
+// The console's input fails from now on, as a terminal's does once it has hung up:
+// peeks, reads and counts of input events and waits on the input fail with
+// ERROR_HANDLE_EOF.
+void EndConsoleInput();
 
 platform::Dword ConsoleInputMode();
 void SetConsoleInputMode(platform::Dword mode);

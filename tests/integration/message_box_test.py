@@ -8,9 +8,11 @@ import os
 import pty
 import re
 import select
+import shutil
 import signal
 import struct
 import subprocess
+import tempfile
 import termios
 import time
 import unittest
@@ -43,9 +45,10 @@ class NoBox(unittest.TestCase):
 
 
 class Terminal:
-    """The program on a pseudo-terminal that is its controlling terminal."""
+    """The program on a pseudo-terminal that is its controlling terminal; with strace's
+    options, under strace."""
 
-    def __init__(self):
+    def __init__(self, strace_options=None):
         self.controller, self.terminal = pty.openpty()
         fcntl.ioctl(self.terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         # No output processing: what arrives is what was written.
@@ -59,8 +62,10 @@ class Terminal:
             os.setsid()
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
-        self.process = subprocess.Popen(command(), stdin=self.terminal, stdout=self.terminal,
-                                        stderr=self.terminal, preexec_fn=take_terminal)
+        tracer = [] if strace_options is None else ["strace", "-qq", *strace_options]
+        self.process = subprocess.Popen(tracer + command(), stdin=self.terminal,
+                                        stdout=self.terminal, stderr=self.terminal,
+                                        preexec_fn=take_terminal)
 
     def read_until(self, text, timeout=20, start=0):
         """The output so far, once text stands in it from byte start on."""
@@ -180,6 +185,34 @@ class SignalDuringABox(unittest.TestCase):
         terminal.read_until(b"answer +6\r\n")
         self.assertEqual(terminal.process.wait(timeout=60), 0)
         self.assertEqual(termios.tcgetattr(terminal.terminal), terminal.settings)
+
+    @unittest.skipIf(shutil.which("strace") is None, "no strace to time the signal")
+    def test_a_stop_as_the_box_puts_the_terminal_back_leaves_it_back(self):
+        """strace times it: a first run finds the last call that sets the terminal, made
+        as the second box closes; a second run sends SIGTSTP as that call returns."""
+        def answer_both(terminal):
+            try:
+                terminal.read_until(b"[ OK: Enter ]")
+                terminal.send(b"\r")
+                terminal.read_until(b"[ No: n ]")
+                terminal.send(b"y")
+                output = terminal.read_until(b"answer +6\r\n")
+                self.assertEqual(terminal.process.wait(timeout=60), 0)
+                return output, termios.tcgetattr(terminal.terminal), terminal.settings
+            finally:
+                terminal.close()
+
+        with tempfile.TemporaryDirectory() as folder:
+            trace = os.path.join(folder, "trace")
+            answer_both(Terminal(["-o", trace, "-e", "trace=ioctl"]))
+            with open(trace) as calls:
+                ioctls = [line for line in calls if line.startswith("ioctl(")]
+        number = max(number for number, call in enumerate(ioctls, 1)
+                     if re.search(r"TCSETS\w*, \{", call))
+        output, after, before = answer_both(Terminal(
+            ["-o", "/dev/null", "-e", "inject=ioctl:signal=SIGTSTP:when=%d" % number]))
+        self.assertEqual(after, before)
+        self.assertGreater(output.rindex(self.LEAVE), output.rindex(self.ENTER))
 
 
 if __name__ == "__main__":

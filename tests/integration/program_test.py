@@ -131,8 +131,8 @@ class WindowsImage(unittest.TestCase):
         base = int(re.search(r"ImageBase\s+([0-9a-fA-F]+)", headers).group(1), 16)
         symbols = subprocess.run([os.environ["NM"], PROGRAM], check=True, capture_output=True,
                                  text=True).stdout
-        routine = re.search(r"^([0-9a-fA-F]+) T _EntryRoutine$", symbols, re.MULTILINE)
-        self.assertIsNotNone(routine, "no _EntryRoutine among the symbols")
+        routine = re.search(r"^([0-9a-fA-F]+) T EntryRoutine$", symbols, re.MULTILINE)
+        self.assertIsNotNone(routine, "no EntryRoutine among the symbols")
         self.assertEqual(base + entry, int(routine.group(1), 16))
 
     def test_imports_kernel32_alone(self):

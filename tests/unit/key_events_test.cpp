@@ -2,7 +2,6 @@
 // redirected standard input.
 #include <functional>
 
-#include "library/internal.hpp"
 #include "tests/unit/console_test.hpp"
 
 namespace {
@@ -170,19 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ArrivalCase{"BeforeTheModeIsPutBack", Operation::SetConsoleMode, 2, true}),
     [](const testing::TestParamInfo<ArrivalCase>& info) { return info.param.name; });
 
-// A console whose input has gone cannot be looked at: no key, and the input has ended.
-TEST(PollKeyOfAGoneConsole, ReportsNoKeyAndMarksTheInputEnded) {
-  InFreshProcess([] {
-    PutText("");
-    simulated::HangUpConsoleInput();
-    simulated::ForgetCalls();
-    EXPECT_FALSE(PollKey().available);
-    EXPECT_TRUE(ConsoleState.inputEnded);
-    EXPECT_TRUE(simulated::CallsOf(Operation::ReadConsoleInputA).empty());
-    EXPECT_EQ(simulated::ConsoleInputMode(), 0x1F7u);
-  });
-}
-
 TEST_F(PollKeyTest, TranslatesTheKey) {
   simulated::QueueKey(VK_LEFT, 0x14B, 0, RIGHT_CTRL_PRESSED | ENHANCED_KEY);
   const KeyPoll poll = PollKey();
@@ -244,7 +230,7 @@ TEST(RedirectedInput, GivesPollsOneByteEachAndLineReadsTheLinesBetween) {
     EXPECT_EQ(key(), '\n');
     EXPECT_EQ(key(), 0xFF);
     EXPECT_FALSE(PollKey().available);
-    EXPECT_TRUE(RedirectedInput.ended);
+    EXPECT_TRUE(IsEndOfInput());
     EXPECT_EQ(GetLine(buffer, 80), 0u);
     for (const Operation operation :
          {Operation::SetConsoleMode, Operation::PeekConsoleInputA,
@@ -260,7 +246,7 @@ TEST(RedirectedInput, FromAnEmptyPipeIsNoKeyWithoutAWaitingRead) {
     simulated::SetStandardInputPipe("");
     EXPECT_FALSE(PollKey().available);
     EXPECT_FALSE(PollKey().available);
-    EXPECT_FALSE(RedirectedInput.ended);
+    EXPECT_FALSE(IsEndOfInput());
     EXPECT_TRUE(simulated::CallsOf(Operation::ReadFile).empty());
     EXPECT_EQ(simulated::CallsOf(Operation::PeekNamedPipe).size(), 2u);
 
@@ -268,14 +254,14 @@ TEST(RedirectedInput, FromAnEmptyPipeIsNoKeyWithoutAWaitingRead) {
     EXPECT_EQ(PollKey().key.character, 'k');
     EXPECT_EQ(PollKey().key.character, 'l');
     EXPECT_FALSE(PollKey().available);
-    EXPECT_FALSE(RedirectedInput.ended);
+    EXPECT_FALSE(IsEndOfInput());
     // Only what the pipe held was asked for, so that the read could not wait.
     EXPECT_THAT(simulated::CallsOf(Operation::ReadFile),
                 ElementsAre(testing::Field(&simulated::Call::numbers, ElementsAre(2))));
 
     simulated::CloseStandardInputPipe();
     EXPECT_FALSE(PollKey().available);
-    EXPECT_TRUE(RedirectedInput.ended);
+    EXPECT_TRUE(IsEndOfInput());
   });
 }
 

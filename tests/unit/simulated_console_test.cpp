@@ -81,11 +81,11 @@ TEST(SimulatedConsole, AnEventArrivesAsTheCallItWasQueuedForBegins) {
 TEST(SimulatedConsole, AGoneInputFailsItsCallsAndItsWaits) {
   simulated::Reset();
   simulated::QueueKey('A', 0x1E, 'a');
-  simulated::HangUpConsoleInput();
+  simulated::EndConsoleInput();
   Dword count = 99;
   EXPECT_EQ(GetNumberOfConsoleInputEvents(simulated::InputHandle, &count), 0);
   EXPECT_EQ(count, 0u);
-  EXPECT_EQ(GetLastError(), ERROR_BROKEN_PIPE);
+  EXPECT_EQ(GetLastError(), ERROR_HANDLE_EOF);
   EXPECT_EQ(WaitForSingleObject(simulated::InputHandle, 0), WAIT_FAILED);
   EXPECT_EQ(WaitForSingleObject(simulated::OutputHandle, 0), WAIT_FAILED);
   simulated::Reset();

@@ -9,6 +9,9 @@
 //                    rest of every longer line is dropped
 //   create NAME      creates or empties a file, writes to it, and says what each step gave
 //   hold NAME        holds a file open and tries to open and create it again
+//   read NAME        opens a file for reading and reads one block of up to 15 bytes
+//   fill NAME        creates a file and writes three blocks of 1000 bytes to it, saying
+//                    what each wrote and, after a short one, the last error
 //   crash            says "ready", then writes through a null pointer
 //   bytes            writes bytes that are no text: stray UTF-8 parts, broken or empty
 //                    escape sequences and control characters, then "done"
@@ -174,6 +177,44 @@ void HoldAndOpenAgain() {
   CloseFileHandle(again);
 }
 
+void OpenAndRead() {
+  const FileHandle file = OpenForReading(Argument());
+  PutOpenOutcome("open", file);
+  if (file != platform::INVALID_HANDLE_VALUE) {
+    char block[16];
+    const Result<std::uint32_t> read = ReadBlock(file, block, sizeof block - 1);
+    block[read.error ? 0 : read.value] = 0;
+    PutText("read ");
+    PutUnsigned(read.value);
+    PutText(read.error ? " failed [" : " [");
+    PutText(block);
+    PutLine("]");
+    CloseFileHandle(file);
+  }
+}
+
+void FillFile() {
+  constexpr std::uint32_t BlockSize = 1000;
+  static char block[BlockSize];
+  for (char& byte : block) {
+    byte = 'f';
+  }
+  const FileHandle file = CreateForWriting(Argument());
+  PutOpenOutcome("create", file);
+  for (int blocks = 0; blocks < 3 && file != platform::INVALID_HANDLE_VALUE; ++blocks) {
+    const std::uint32_t written = WriteBlock(file, block, BlockSize);
+    const platform::Dword code = platform::GetLastError();
+    PutText("wrote ");
+    PutUnsigned(written);
+    if (written < BlockSize) {
+      PutText(" error ");
+      PutUnsigned(code);
+    }
+    PutNewLine();
+  }
+  CloseFileHandle(file);
+}
+
 }  // namespace
 
 extern "C" void EntryRoutine() {
@@ -194,6 +235,10 @@ extern "C" void EntryRoutine() {
     CreateAndWrite();
   } else if (StartsWith(Words(), "hold")) {
     HoldAndOpenAgain();
+  } else if (StartsWith(Words(), "read")) {
+    OpenAndRead();
+  } else if (StartsWith(Words(), "fill")) {
+    FillFile();
   } else if (StartsWith(Words(), "crash")) {
     Crash();
   } else if (StartsWith(Words(), "bytes")) {
