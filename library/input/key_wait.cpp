@@ -1,4 +1,5 @@
-// Waiting for a key: a poll every 10 ms, so that the wait costs next to nothing.
+// Waiting for a key: a look every 10 ms and a poll only when input is pending, so that the
+// wait costs next to nothing.
 #include "library/internal.hpp"
 #include "library/library.hpp"
 

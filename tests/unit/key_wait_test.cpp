@@ -1,4 +1,5 @@
-// GetKeyChar and PauseForKey: a poll every 10 ms until a key press comes.
+// GetKeyChar and PauseForKey: a look every 10 ms, and a poll when input is pending, until a
+// key press comes.
 #include "library/internal.hpp"
 #include "tests/unit/console_test.hpp"
 
