@@ -21,10 +21,10 @@ TEST_P(FirstCallTest, FetchesBothHandlesOnceAndAsksOnlyOutputsModeBeforeTheFirst
   InFreshProcess([] {
     GetParam().call();
     GetParam().call();
-    EXPECT_THAT(platform::simulated::OperationsCalled(),
-                ElementsAre(Operation::GetStdHandle, Operation::GetStdHandle,
-                            Operation::GetConsoleMode, Operation::WriteConsoleA,
-                            Operation::WriteConsoleA));
+    EXPECT_THAT(
+        platform::simulated::OperationsCalled(),
+        ElementsAre(Operation::GetStdHandle, Operation::GetStdHandle, Operation::GetConsoleMode,
+                    Operation::WriteConsoleA, Operation::WriteConsoleA));
     EXPECT_THAT(DescribedCalls(), testing::IsSupersetOf({"GetStdHandle(-10)", "GetStdHandle(-11)",
                                                          "GetConsoleMode(output)"}));
     EXPECT_EQ(ConsoleState.inputHandle, platform::simulated::InputHandle);
