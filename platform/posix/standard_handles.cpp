@@ -1,5 +1,9 @@
 // Standard handles and console modes. A terminal is the console here; a file or a pipe
-// is not, just as on Windows.
+// is not, just as on Windows. Neither asks anything of the system but whether the
+// stream is a terminal, once, when a console mode is first asked for: a standard
+// stream that the process was started without has a handle until the layer has seen
+// that it is closed (HoldStandardNumbers), and every call on it fails as on a handle
+// that names nothing, with ERROR_INVALID_HANDLE.
 #include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
 

@@ -11,7 +11,8 @@ namespace {
 
 // Every signal whose default action ends the process or dumps its core, and that a
 // handler can see (SIGKILL it cannot), besides the real-time signals, which end it
-// too. Not SIGPIPE and SIGXFSZ: the start-up holds them off, so that a write fails.
+// too. Not SIGPIPE and SIGXFSZ: the first write that could raise them holds them off,
+// so that a write fails.
 constexpr int EndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
                                  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
