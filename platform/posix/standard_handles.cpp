@@ -1,9 +1,9 @@
 // Standard handles and console modes. A terminal is the console here; a file or a pipe
-// is not, just as on Windows. Neither asks anything of the system but whether the
-// stream is a terminal, once, when a console mode is first asked for: a standard
-// stream that the process was started without has a handle until the layer has seen
-// that it is closed (HoldStandardNumbers), and every call on it fails as on a handle
-// that names nothing, with ERROR_INVALID_HANDLE.
+// is not, just as on Windows. GetStdHandle asks nothing of the system. A standard
+// stream that the process was started without has no handle once the layer has seen
+// that its descriptor is closed (at its first console question, or when its number is
+// held: HoldStandardNumbers); until then a call on its handle fails as a call on a
+// closed descriptor does, with ERROR_INVALID_HANDLE all the same.
 #include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
 
