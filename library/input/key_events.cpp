@@ -87,7 +87,7 @@ KeyPoll PollRedirected() {
 }  // namespace
 
 KeyPoll PollKey() {
-  EnsureConsole();
+  EnsureConsoleInput();
   return ConsoleState.inputIsConsole ? PollConsole() : PollRedirected();
 }
 

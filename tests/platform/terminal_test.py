@@ -37,7 +37,9 @@ if pid == 0:
     os.setpgid(0, 0)
     while os.tcgetpgrp(0) != os.getpgrp():
         time.sleep(0.001)
-    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+    # As a shell starts a program: Python's ignored signals back to their defaults.
+    for default in (signal.SIGTTOU, signal.SIGPIPE, signal.SIGXFSZ):
+        signal.signal(default, signal.SIG_DFL)
     os.dup2(report, 3)
     os.execv(sys.argv[2], sys.argv[2:])
 try:
@@ -568,7 +570,9 @@ class Restoration(unittest.TestCase):
         ending = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1,
                   signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU,
                   signal.SIGSYS, signal.SIGTRAP, signal.SIGIO, signal.SIGSTKFLT, signal.SIGPWR,
-                  signal.SIGRTMIN, signal.SIGRTMIN + 7, signal.SIGRTMAX]
+                  signal.SIGRTMIN, signal.SIGRTMIN + 7, signal.SIGRTMAX,
+                  # Not held off yet: the probe has made no write that could raise them.
+                  signal.SIGPIPE, signal.SIGXFSZ]
         for sent in ending:
             with self.subTest(signal=signal.strsignal(sent)), \
                     Probe("colour", "1E", "pid", "polls") as probe:
