@@ -1,9 +1,11 @@
 # Flags shared by every target, and the stricter ones of the code that ships.
 
-add_compile_options(-Wall -Wextra -Wpedantic -Werror)
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX,ASM>:-Wall;-Wextra;-Wpedantic;-Werror>")
 # Assembly sources are no ISO C, yet their preprocessor would hold them to C90, which
 # has no empty macro argument; and the symbol prefix of C names is empty on ELF.
 add_compile_options($<$<COMPILE_LANGUAGE:ASM>:-Wno-pedantic>)
+# NASM's warnings are its own: those it gives by default, as errors.
+add_compile_options($<$<COMPILE_LANGUAGE:ASM_NASM>:-Werror>)
 
 # The library and the platform layers: no exceptions, no RTTI, no unwind tables,
 # one section per routine so that a program keeps only what it calls.
