@@ -2,9 +2,12 @@
 
 # Warnings are errors in the project's own build; a project that takes the library in
 # sees its warnings, but its build does not stop on them, whatever its compiler.
-add_compile_options(-Wall -Wextra -Wpedantic)
+# NASM takes none of these: they are for the C, C++ and GNU as compilers alone.
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX,ASM>:-Wall;-Wextra;-Wpedantic>")
 if(PROJECT_IS_TOP_LEVEL)
-  add_compile_options(-Werror)
+  add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX,ASM>:-Werror>")
+  # NASM's warnings are its own: those it gives by default, as errors.
+  add_compile_options($<$<COMPILE_LANGUAGE:ASM_NASM>:-Werror>)
 endif()
 # Assembly sources are no ISO C, yet their preprocessor would hold them to C90, which
 # has no empty macro argument; and the symbol prefix of C names is empty on ELF.
