@@ -17,6 +17,8 @@ import termios
 import time
 import unittest
 
+from tracing import TRACED_ENVIRONMENT
+
 PROGRAM = os.environ["ASK_YES_NO"]
 WINE_RUN = os.environ.get("WINE_RUN")
 ON_WINDOWS = WINE_RUN is not None
@@ -65,7 +67,8 @@ class Terminal:
         tracer = [] if strace_options is None else ["strace", "-qq", *strace_options]
         self.process = subprocess.Popen(tracer + command(), stdin=self.terminal,
                                         stdout=self.terminal, stderr=self.terminal,
-                                        preexec_fn=take_terminal)
+                                        preexec_fn=take_terminal,
+                                        env=None if strace_options is None else TRACED_ENVIRONMENT)
 
     def read_until(self, text, timeout=20, start=0):
         """The output so far, once text stands in it from byte start on."""

@@ -10,6 +10,7 @@ import termios
 import unittest
 
 from scripted_console import SCRIPTS, run_tool
+from tracing import TRACED_ENVIRONMENT
 
 PROGRAM = os.environ["PROGRAM"]
 WINE_RUN = os.environ.get("WINE_RUN")
@@ -98,7 +99,8 @@ class Terminal(unittest.TestCase):
                     result = subprocess.run(
                         ["strace", "-f", "-qq", "-e", "trace=write,writev,pwrite64,sendto,sendmsg",
                          "-o", log.name, *command(*arguments)],
-                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=60)
+                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=60,
+                        env=TRACED_ENVIRONMENT)
                     calls = [line for line in log.read().decode().splitlines()
                              if not line.startswith("+++")]
                 self.assertEqual(result.returncode, 0)

@@ -68,6 +68,9 @@ def eventually(condition, timeout=10):
 PROBE_ENVIRONMENT = dict(os.environ, ASAN_OPTIONS=":".join(filter(None, [
     os.environ.get("ASAN_OPTIONS", ""),
     "handle_segv=0:handle_sigbus=0:handle_sigill=0:handle_sigfpe=0:handle_abort=0"])))
+# LeakSanitizer stops a program that is traced, at its exit: a traced probe goes without it.
+TRACED_PROBE_ENVIRONMENT = dict(PROBE_ENVIRONMENT, ASAN_OPTIONS=PROBE_ENVIRONMENT["ASAN_OPTIONS"]
+                                + ":detect_leaks=0")
 
 
 class Probe:
@@ -87,7 +90,8 @@ class Probe:
         self.process = subprocess.Popen(
             [sys.executable, "-c", JOB_CONTROL, str(report_write), *program, *steps],
             stdin=self.slave, stdout=self.slave, stderr=self.slave,
-            pass_fds=(report_write,), start_new_session=True, env=PROBE_ENVIRONMENT)
+            pass_fds=(report_write,), start_new_session=True,
+            env=TRACED_PROBE_ENVIRONMENT if tracer else PROBE_ENVIRONMENT)
         os.close(report_write)
         self.received = bytearray()
         self.lock = threading.Lock()
