@@ -11,11 +11,16 @@
 // The console: handles fetched once, on the first console call, and never closed.
 struct ConsoleRecord {
   std::uint8_t initialised;  // 0 until SetUpConsole has run, then 1 for good
+  // 0 until SetUpConsoleInput has run, then 1 for good: whether standard input is a
+  // console is asked only by the first routine that reads it, so that a program that
+  // only writes asks nothing of its input.
+  std::uint8_t inputKnown;
   platform::Handle inputHandle;
   platform::Handle outputHandle;
   platform::Dword writeCount;  // what the last write reported; nothing reads it
   // A standard stream that is a file or a pipe is no console: output to it goes
-  // through WriteFile. Decided once, by SetUpConsole.
+  // through WriteFile. Decided once, by SetUpConsole for output and by
+  // SetUpConsoleInput for input.
   bool outputIsConsole;
   bool inputIsConsole;
   // The last read of standard input found its end: redirected input at its end, a
@@ -39,14 +44,26 @@ inline constinit std::uint32_t ReadCount __asm__("cotter_ReadCount") = 0;
 // The last clock reading of the clock routines (local time) or of SeedFromClock (UTC).
 inline constinit platform::SystemTime TimeBuffer __asm__("cotter_TimeBuffer"){};
 
-// Fetches the standard handles and learns whether each is a console.
+// Fetches the standard handles and learns whether standard output is a console.
 void SetUpConsole();
+
+// Sets the console up if no call has yet, then learns whether standard input is a
+// console.
+void SetUpConsoleInput();
 
 // What every console routine does first: sets the console up on the first such call of
 // a process.
 inline void EnsureConsole() {
   if (ConsoleState.initialised == 0) [[unlikely]] {
     SetUpConsole();
+  }
+}
+
+// What a routine does first that reads standard input one way from a console and
+// another from a file or a pipe: EnsureConsole, and whether the input is a console.
+inline void EnsureConsoleInput() {
+  if (ConsoleState.inputKnown == 0) [[unlikely]] {
+    SetUpConsoleInput();
   }
 }
 

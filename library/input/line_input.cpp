@@ -102,7 +102,7 @@ std::uint32_t ReadRedirectedLine(char* buffer, std::uint32_t size) {
 }  // namespace
 
 std::uint32_t GetLine(char* buffer, std::uint32_t size) {
-  EnsureConsole();
+  EnsureConsoleInput();
   if (size == 0) {
     return 0;  // no room even for the terminator
   }

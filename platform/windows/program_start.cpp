@@ -6,6 +6,11 @@
 
 extern "C" [[noreturn]] void ProgramStart() __asm__("ProgramStart");
 
+// The program's manifest (program_manifest.S): referred to here, so that the linker
+// takes it from the archive whenever it takes the entry point.
+extern "C" const char ProgramManifest[] __asm__("cotter_ProgramManifest");
+[[gnu::used]] static const char* const manifest = ProgramManifest;
+
 void ProgramStart() {
   EntryRoutine();
   platform::ExitProcess(0);

@@ -220,6 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A fresh process: the console set up anew on the first read, nothing read ahead.
   platform::simulated::Reset();
   ConsoleState.initialised = 0;
+  ConsoleState.inputKnown = 0;
   RedirectedInput = ReadAheadBuffer{};
   std::vector<ExpectedRead> reads;
   if (source == Source::Console) {

@@ -2,9 +2,9 @@
 or Wine for the Windows build) with redirected input: a tour of every part of the
 library in C99, and the same C program built by the compiler alone with the commands
 that a user types; what C++17 has beyond C; a grader's reading loop until the end of
-the input; a program with a main of its own. Each ends cleanly, with exit code 0 when
-its entry routine returns, and its output is checked byte for byte (addresses and the
-system's texts as placeholders)."""
+the input; a program with a main of its own; the C library's streams beside the
+library. Each ends cleanly, with exit code 0 when its entry routine returns, and its
+output is checked byte for byte (addresses and the system's texts as placeholders)."""
 
 import os
 import re
@@ -142,6 +142,26 @@ class OwnMain(unittest.TestCase):
         result = run(OWN_MAIN)
         self.assertEqual(result.stdout, b"own main\r\n")
         self.assertEqual(result.returncode, 4)
+
+
+@unittest.skipIf(ON_WINDOWS, "the Windows program has no C library")
+class CLibraryStreams(unittest.TestCase):
+    """What printf holds at the end is written, on a pipe as in a file, with the exit code
+    of the end."""
+
+    def test_text_held_by_printf_arrives_at_the_end(self):
+        expected = b"library, printf without a line end"
+        for arguments, code in (([], 0), (["exit"], 3)):
+            with self.subTest(arguments=arguments, output="pipe"):
+                result = run(os.environ["C_STREAMS"], *arguments)
+                self.assertEqual(result.stdout, expected)
+                self.assertEqual(result.returncode, code)
+            with self.subTest(arguments=arguments, output="file"), \
+                    tempfile.TemporaryFile() as out:
+                result = run(os.environ["C_STREAMS"], *arguments, stdout=out)
+                out.seek(0)
+                self.assertEqual(out.read(), expected)
+                self.assertEqual(result.returncode, code)
 
 
 class ReadingLoop(unittest.TestCase):

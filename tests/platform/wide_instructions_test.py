@@ -7,7 +7,7 @@ instructions to every caller. So: no routine of any other object of the library 
 instruction with a VEX prefix, and in that object only the routines that it defines for
 itself do; none that it shares.
 
-    LIBRARY=path/to/liblibrary.a python3 -m unittest -v wide_instructions_test
+    LIBRARY=path/to/libcotter_library.a python3 -m unittest -v wide_instructions_test
 """
 
 import os

@@ -1,4 +1,5 @@
-// GetKeyChar and PauseForKey: a poll every 10 ms until a key press comes.
+// GetKeyChar and PauseForKey: a look every 10 ms, and a poll when input is pending, until a
+// key press comes.
 #include "library/internal.hpp"
 #include "tests/unit/console_test.hpp"
 
@@ -8,28 +9,60 @@ using namespace platform;
 using simulated::KeyEvent;
 using simulated::Operation;
 
-// The operations of the calls, with every poll's calls after its first left out.
-std::vector<Operation> SleepsAndPolls() {
-  std::vector<Operation> shown;
-  for (const Operation operation : simulated::OperationsCalled()) {
-    if (operation == Operation::Sleep || operation == Operation::GetConsoleMode) {
-      shown.push_back(operation);
+// The sleeps, the waits on the input and the polls (each shown by its first call).
+std::vector<std::string> SleepsWaitsAndPolls() {
+  std::vector<std::string> shown;
+  for (const simulated::Call& call : simulated::Calls()) {
+    if (call.operation == Operation::Sleep || call.operation == Operation::WaitForSingleObject ||
+        call.operation == Operation::GetConsoleMode) {
+      shown.push_back(simulated::Describe(call));
     }
   }
   return shown;
 }
 
-TEST_F(ConsoleTest, GetKeyCharSleeps10MillisecondsBeforeEveryPoll) {
-  simulated::QueueEventAfterPeeks(KeyEvent(VK_F1, 0x3B, 0, SHIFT_PRESSED), 3);
+// A poll runs only once the input has something: the key that comes during the third
+// sleep.
+TEST_F(ConsoleTest, GetKeyCharSleeps10MillisecondsAndPollsOnlyWhenInputIsPending) {
+  simulated::QueueEventAtCall(KeyEvent(VK_F1, 0x3B, 0, SHIFT_PRESSED), Operation::Sleep, 3);
   const KeyChar key = GetKeyChar();
   EXPECT_EQ(key.character, 0);
   EXPECT_EQ(key.scanCode, 0x54);  // translated
-  EXPECT_THAT(SleepsAndPolls(), testing::ElementsAre(Operation::Sleep, Operation::GetConsoleMode,
-                                                     Operation::Sleep, Operation::GetConsoleMode,
-                                                     Operation::Sleep, Operation::GetConsoleMode));
-  for (const simulated::Call& sleep : simulated::CallsOf(Operation::Sleep)) {
-    EXPECT_EQ(simulated::Describe(sleep), "Sleep(10)");
-  }
+  EXPECT_THAT(SleepsWaitsAndPolls(),
+              testing::ElementsAre("Sleep(10)", "WaitForSingleObject(input, 0)", "Sleep(10)",
+                                   "WaitForSingleObject(input, 0)", "Sleep(10)",
+                                   "WaitForSingleObject(input, 0)", "GetConsoleMode(input)"));
+}
+
+// Input that holds no key press (a release, a mouse move) makes a poll that finds
+// nothing; the wait goes on.
+TEST_F(ConsoleTest, GetKeyCharGoesOnWaitingAfterAPollThatFoundNoKeyPress) {
+  simulated::QueueEvent(KeyEvent('A', 0x1E, 'a', 0, false));
+  simulated::QueueEventAtCall(KeyEvent('B', 0x30, 'b'), Operation::Sleep, 3);
+  EXPECT_EQ(GetKeyChar().character, 'b');
+  EXPECT_EQ(simulated::CallsOf(Operation::Sleep).size(), 3u);
+  EXPECT_EQ(simulated::CallsOf(Operation::GetConsoleMode).size(), 2u);
+}
+
+// A key typed while a poll runs, after its look, is the next poll's. (Should it be lost,
+// a later key ends the wait.)
+TEST_F(ConsoleTest, GetKeyCharGetsAKeyTypedWhileAPollLooked) {
+  simulated::QueueEvent(KeyEvent('A', 0x1E, 'a', 0, false));
+  simulated::QueueEventAtCall(KeyEvent('B', 0x30, 'b'), Operation::ReadConsoleInputA, 1);
+  simulated::QueueEventAtCall(KeyEvent('Z', 0x2C, 'z'), Operation::Sleep, 10);
+  EXPECT_EQ(GetKeyChar().character, 'b');
+  EXPECT_EQ(simulated::CallsOf(Operation::GetConsoleMode).size(), 2u);
+}
+
+// A line read that delivered nothing found the end of the input; a key wait after it
+// looks afresh, and waits for the key that comes.
+TEST_F(ConsoleTest, GetKeyCharAfterALineReadThatFoundTheEndWaitsForAKey) {
+  char line[8];
+  EXPECT_EQ(GetLine(line, sizeof line), 0u);
+  ASSERT_TRUE(IsEndOfInput());
+  simulated::QueueEventAtCall(KeyEvent('B', 0x30, 'b'), Operation::Sleep, 3);
+  EXPECT_EQ(GetKeyChar().character, 'b');
+  EXPECT_FALSE(IsEndOfInput());
 }
 
 // A key-down event without a virtual-key code ends the wait as any key does.
@@ -102,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, NamedKeyTest, testing::ValuesIn(NamedKeys),
 // The prompt stays, with no line end and no echo of the key; keys typed with it
 // are gone.
 TEST_F(ConsoleTest, PauseForKeyWritesThePromptAndReturnsAfterOneKeyPress) {
-  simulated::QueueEventAfterPeeks(KeyEvent('A', 0x1E, 'a'), 2);
-  simulated::QueueEventAfterPeeks(KeyEvent('B', 0x30, 'b'), 2);
+  simulated::QueueEventAtCall(KeyEvent('A', 0x1E, 'a'), Operation::Sleep, 2);
+  simulated::QueueEventAtCall(KeyEvent('B', 0x30, 'b'), Operation::Sleep, 2);
   PauseForKey();
   EXPECT_EQ(simulated::ConsoleOutput(), "Press any key to continue...");
   EXPECT_EQ(simulated::CallsOf(Operation::WriteConsoleA).size(), 1u);

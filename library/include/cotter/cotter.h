@@ -232,12 +232,14 @@ SignedResult ParseSigned(const char* text, uint32_t length) __asm__("cotter_Pars
 
 // ----- Keyboard events ---------------------------------------------------------
 
-// Takes at most one key press without waiting, then drops all other pending input.
-// On redirected input a key press is the next byte, if one is there, and nothing
-// else is dropped.
+// Takes at most one key press without waiting, and drops every other event that was
+// pending when it looked; what comes after the look stays for the next poll. On
+// redirected input a key press is the next byte, if one is there, and nothing else is
+// dropped.
 KeyPoll PollKey(void) __asm__("cotter_PollKey");
-// Waits for a key press, polling every 10 ms: its character and scan code. At the
-// end of the input: character 0 and scan code 0.
+// Waits for a key press: every 10 ms, a poll if the console has input pending. Gives
+// its character and scan code; at the end of the input (redirected input at its end, a
+// console whose input has gone), character 0 and scan code 0.
 KeyChar GetKeyChar(void) __asm__("cotter_GetKeyChar");
 // Writes "Press any key to continue..." and waits for a key press.
 void PauseForKey(void) __asm__("cotter_PauseForKey");
