@@ -6,14 +6,14 @@ using library::interface::Pack;
 
 extern "C" {
 
-std::uint64_t PackedReadBlock(FileHandle handle, void* buffer, std::uint32_t count) __asm__(
-    "cotter_PackedReadBlock");
+std::uint64_t PackedReadBlock(FileHandle handle, void* buffer,
+                              std::uint32_t count) __asm__("cotter_PackedReadBlock");
 std::uint64_t PackedReadBlock(FileHandle handle, void* buffer, std::uint32_t count) {
   return Pack(ReadBlock(handle, buffer, count));
 }
 
-std::uint64_t PackedWriteBlock(FileHandle handle, const void* buffer, std::uint32_t count) __asm__(
-    "cotter_PackedWriteBlock");
+std::uint64_t PackedWriteBlock(FileHandle handle, const void* buffer,
+                               std::uint32_t count) __asm__("cotter_PackedWriteBlock");
 std::uint64_t PackedWriteBlock(FileHandle handle, const void* buffer, std::uint32_t count) {
   const std::uint32_t written = WriteBlock(handle, buffer, count);
   return Pack(written, written != count ? 1 : 0);

@@ -20,14 +20,14 @@ std::uint64_t PackedGetHex() {
   return Pack(GetHex());
 }
 
-std::uint64_t PackedParseUnsigned(const char* text, std::uint32_t length) __asm__(
-    "cotter_PackedParseUnsigned");
+std::uint64_t PackedParseUnsigned(const char* text,
+                                  std::uint32_t length) __asm__("cotter_PackedParseUnsigned");
 std::uint64_t PackedParseUnsigned(const char* text, std::uint32_t length) {
   return Pack(ParseUnsigned(text, length));
 }
 
-std::uint64_t PackedParseSigned(const char* text, std::uint32_t length) __asm__(
-    "cotter_PackedParseSigned");
+std::uint64_t PackedParseSigned(const char* text,
+                                std::uint32_t length) __asm__("cotter_PackedParseSigned");
 std::uint64_t PackedParseSigned(const char* text, std::uint32_t length) {
   return Pack(ParseSigned(text, length));
 }

@@ -6,8 +6,8 @@ using library::interface::Pack;
 
 extern "C" {
 
-std::uint64_t PackedGetArgumentTail(char* destination, std::uint32_t size) __asm__(
-    "cotter_PackedGetArgumentTail");
+std::uint64_t PackedGetArgumentTail(char* destination,
+                                    std::uint32_t size) __asm__("cotter_PackedGetArgumentTail");
 std::uint64_t PackedGetArgumentTail(char* destination, std::uint32_t size) {
   const ArgumentTail tail = GetArgumentTail(destination, size);
   return Pack(tail.noTail ? 1 : 0, tail.truncated ? 1 : 0);

@@ -7,8 +7,8 @@ using library::interface::Pack;
 
 extern "C" {
 
-std::uint64_t PackedTextCompare(const char* first, const char* second) __asm__(
-    "cotter_PackedTextCompare");
+std::uint64_t PackedTextCompare(const char* first,
+                                const char* second) __asm__("cotter_PackedTextCompare");
 std::uint64_t PackedTextCompare(const char* first, const char* second) {
   const auto* a = reinterpret_cast<const std::uint8_t*>(first);
   const auto* b = reinterpret_cast<const std::uint8_t*>(second);
