@@ -1,14 +1,18 @@
 """The include files for assembly say what cotter.h says: the same routines, under the same
 names, and the same constants with the same values, so that the three cannot drift apart.
 Every routine they declare is one that the build's archive defines under its plain name,
-and every routine of the interface's table is declared.
+and every routine of the interface's table is declared. Each file assembles, with the
+build's C compiler and with NASM for the build's object format, in a source that takes
+the address of every routine and the value of every constant.
 
-    ARCHIVE=path/to/libcotter.a NM=nm python3 -m unittest -v include_files_test
+    ARCHIVE=path/to/libcotter.a NM=nm C_COMPILER=cc C_COMPILER_FLAGS=... NASM=nasm \
+        NASM_FORMAT=elf64 python3 -m unittest -v include_files_test
 """
 
 import os
 import re
 import subprocess
+import tempfile
 import unittest
 from pathlib import Path
 
@@ -71,6 +75,24 @@ def archive_symbols():
     return {match.group(1) for match in re.finditer(r"^[0-9a-f]+ [A-Z] (\S+)$", listing, re.M)}
 
 
+def undefined_symbols(object_file):
+    listing = subprocess.run([os.environ.get("NM", "nm"), "--undefined-only", object_file],
+                             capture_output=True, text=True, check=True).stdout
+    return {match.group(1) for match in re.finditer(r"^\s+U (\S+)$", listing, re.M)}
+
+
+def assembled(command, source, suffix, folder):
+    """The object that the command makes of the source, in the folder."""
+    source_file = Path(folder) / f"uses{suffix}"
+    source_file.write_text(source)
+    object_file = Path(folder) / "uses.o"
+    result = subprocess.run([*command, "-o", str(object_file), str(source_file)],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        raise AssertionError(f"{' '.join(command)}:\n{result.stdout}{result.stderr}")
+    return object_file
+
+
 class IncludeFiles(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -97,6 +119,27 @@ class IncludeFiles(unittest.TestCase):
                                 ("cotter_nasm.inc", self.nasm_constants)]:
             with self.subTest(file=file):
                 self.assertEqual(constants, self.c_constants)
+
+    def test_each_include_file_assembles_with_every_name_and_constant(self):
+        wide = os.environ["NASM_FORMAT"] == "elf64"
+        routines = sorted(self.c_names - PROGRAM_ROUTINES)
+        gas_word, nasm_word = (".quad", "dq") if wide else (".long", "dd")
+        gas = "#include <cotter/cotter_gas.inc>\n  .data\n" + "".join(
+            f"  {gas_word} {name}\n" for name in routines) + "".join(
+            f"  .long {name}\n" for name in sorted(self.gas_constants))
+        nasm = '%include "cotter/cotter_nasm.inc"\nsection .data\n' + "".join(
+            f"  {nasm_word} {name}\n" for name in routines) + "".join(
+            f"  dd {name}\n" for name in sorted(self.nasm_constants))
+        include = str(ROOT / "library" / "include")
+        compiler = [os.environ["C_COMPILER"], *os.environ.get("C_COMPILER_FLAGS", "").split(),
+                    "-c", "-Werror", f"-I{include}"]
+        nasm_command = [os.environ.get("NASM", "nasm"), "-Werror", "-f",
+                        os.environ["NASM_FORMAT"], f"-I{include}/"]
+        for file, command, source, suffix in [("cotter_gas.inc", compiler, gas, ".S"),
+                                              ("cotter_nasm.inc", nasm_command, nasm, ".asm")]:
+            with self.subTest(file=file), tempfile.TemporaryDirectory() as folder:
+                undefined = undefined_symbols(assembled(command, source, suffix, folder))
+                self.assertEqual(sorted(set(routines) - undefined), [])
 
     def test_the_archive_defines_every_declared_routine_by_its_plain_name(self):
         defined = archive_symbols()
