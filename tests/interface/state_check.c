@@ -10,8 +10,8 @@
 // Every change is written on a line of its own as "NAME changed WHAT: before -> after",
 // after whatever the routine wrote; the last line says
 // how many calls kept everything, or how many changes there were. ExitProgram ends the
-// program, through its plain name as well, with exit code 0 when nothing changed and 1
-// otherwise.
+// program, through its plain name as well, with exit code 7 when nothing changed and 1
+// otherwise: a return from EntryRoutine would give 0.
 #include <cotter/cotter.h>
 #include <stdint.h>
 
@@ -86,6 +86,8 @@ static const VectorField VectorFields[] = {
     {"FCW", 0, 2, 1, 0},    {"FSW", 2, 2, 1, 0},  {"FTW", 4, 1, 1, 0},
     {"MXCSR", 24, 4, 1, 0}, {"ST", 32, 10, 8, 1}, {"XMM", 160, 16, 16, 1},
 };
+
+enum { KeptExitCode = 7, ChangedExitCode = 1 };
 
 static uint32_t changes;
 static uint32_t calls;
@@ -232,6 +234,8 @@ void EntryRoutine(void) {
     PutUnsigned(changes);
   }
   PutNewLine();
-  StateExit.arguments[0] = changes == 0 ? 0 : 1;
+  StateExit.arguments[0] = changes == 0 ? KeptExitCode : ChangedExitCode;
   Call(&StateExit, 0, 0);
+  PutText("ExitProgram returned");
+  PutNewLine();
 }

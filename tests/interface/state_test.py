@@ -59,7 +59,8 @@ class StateCheck(unittest.TestCase):
         self.assertGreater(calls, 50)
         self.assertIn(f"every call kept the caller's state: {2 * calls}\r\n".encode(),
                       self.output)
-        self.assertEqual(self.result.returncode, 0, self.result.stderr)
+        # ExitProgram's code, which state_check.c gives only when nothing changed.
+        self.assertEqual(self.result.returncode, 7, self.result.stderr)
 
     def test_the_routines_did_their_work_in_both_rounds(self):
         self.assertEqual(len(ROUND_OUTPUT.findall(self.output)), 2, self.output)
