@@ -4,13 +4,15 @@
 //
 // Each listing has two entries, the same on ELF and PE/COFF: cotter_PrintX for C and
 // C++, which leaves the arguments to the caller, and PrintX for assembly, which removes
-// them as it returns. A listing takes the caller's stack pointer from before the
-// arguments were stored either way.
+// them as it returns and keeps everything else of the caller's, the x87, SSE and AVX
+// state included, as every routine of the assembly interface does. A listing takes the
+// caller's stack pointer from before the arguments were stored either way.
 //
 // The listing routines follow the default C calling convention: they may change EAX,
 // ECX, EDX and the flags, expect the direction flag clear, and get the stack aligned
 // to 16 bytes at the call, which the captures see to, as their callers need not.
 #include "library/diag/assembly.inc"
+#include "library/asm/caller_state_i386.inc"
 
   .text
 
@@ -35,14 +37,11 @@ BEGIN_ROUTINE(PrintRegisters)
   leal 44(%esp), %eax
   movl %eax, 28(%esp)
   movl %esp, %ebp             // the snapshot, kept across the call
-  andl $-16, %esp
-  subl $512, %esp
-  fxsave (%esp)               // the x87, MMX and SSE state, not listed but kept
+  SAVE_STATE                  // the x87, SSE and AVX state, not listed but kept
   subl $12, %esp
   pushl %ebp
-  cld
   call cotter_ListRegisters
-  fxrstor 16(%esp)
+  RESTORE_STATE
   movl %ebp, %esp
   popl %eax
   popl %ebx
@@ -57,9 +56,9 @@ BEGIN_ROUTINE(PrintRegisters)
 END_SYMBOL(PrintRegisters)
 END_SYMBOL(cotter_PrintRegisters)
 
-// PrintNamedStackFrame(parameterCount, localCount, savedRegisterCount, name), up to its
-// return. At the entry EBP still holds the caller's frame base.
-.macro NAMED_STACK_FRAME
+// PrintNamedStackFrame(parameterCount, localCount, savedRegisterCount, name) for C. At
+// the entry EBP still holds the caller's frame base.
+BEGIN_ROUTINE(cotter_PrintNamedStackFrame)
   pushl %ebp
   movl %esp, %ebp             // 8(%ebp) to 20(%ebp): the four arguments
   andl $-16, %esp
@@ -81,24 +80,41 @@ END_SYMBOL(cotter_PrintRegisters)
   call cotter_ListStackFrame
   movl %ebp, %esp
   popl %ebp
-.endm
-
-BEGIN_ROUTINE(cotter_PrintNamedStackFrame)
-  NAMED_STACK_FRAME
   ret
 END_SYMBOL(cotter_PrintNamedStackFrame)
 
+// The same for assembly, which keeps every register, the flags and the rest of the
+// caller's state, as every routine of the assembly interface does.
 BEGIN_ROUTINE(PrintNamedStackFrame)
-  NAMED_STACK_FRAME
+  SAVE_REGISTERS
+  SAVE_STATE
+  subl $4, %esp               // so that the seven arguments below end aligned
+  movl SAVED_EBP(%ebp), %ecx  // the caller's frame base
+  leal 20(%ecx), %eax         // one level further up, as above
+  pushl %eax
+  // The caller's stack pointer before it stored the arguments: past the return address
+  // and 16 bytes.
+  leal SAVED_ARGUMENTS+16(%ebp), %eax
+  pushl %eax
+  pushl %ecx
+  pushl SAVED_ARGUMENTS+12(%ebp)
+  pushl SAVED_ARGUMENTS+8(%ebp)
+  pushl SAVED_ARGUMENTS+4(%ebp)
+  pushl SAVED_ARGUMENTS(%ebp)
+  call cotter_ListStackFrame
+  RESTORE_STATE
+  RESTORE_REGISTERS
   ret $16
 END_SYMBOL(PrintNamedStackFrame)
 
 // PrintStackFrame(parameterCount, localCount, savedRegisterCount), up to its return: a
 // frame of its own, so that PrintNamedStackFrame with the marker lists the frame of
 // this routine's caller.
+// EAX is kept for the caller, and PrintNamedStackFrame keeps all the rest.
 .macro STACK_FRAME
   pushl %ebp
   movl %esp, %ebp
+  pushl %eax
   // The marker's address relative to the instruction pointer: it lies in this section,
   // so the distance is known here and the code needs no relocation in a
   // position-independent program.
@@ -111,6 +127,7 @@ END_SYMBOL(PrintNamedStackFrame)
   pushl 12(%ebp)
   pushl 8(%ebp)
   call PrintNamedStackFrame
+  popl %eax
   popl %ebp
 .endm
 

@@ -125,6 +125,13 @@ class InstalledPackageTest(unittest.TestCase, ProgramsCheck):
         checked([CMAKE, "--build", build, "--parallel", JOBS])
         self.check_programs(build)
 
+    def test_the_include_files_for_assembly_lie_beside_the_headers(self):
+        installed = self.prefix / "include" / "cotter"
+        for name in ["cotter.h", "cotter.hpp", "cotter_gas.inc", "cotter_nasm.inc"]:
+            with self.subTest(name=name):
+                source = SOURCE_DIRECTORY / "library" / "include" / "cotter" / name
+                self.assertEqual((installed / name).read_bytes(), source.read_bytes())
+
     def test_versions_of_the_same_major_number_are_found(self):
         for request, found in [("1.0", True), ("1", True), ("1.99", False), ("2.0", False)]:
             with self.subTest(request=request):

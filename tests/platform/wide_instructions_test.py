@@ -7,6 +7,10 @@ instructions to every caller. So: no routine of any other object of the library 
 instruction with a VEX prefix, and in that object only the routines that it defines for
 itself do; none that it shares.
 
+One routine elsewhere may hold them: the assembly interface's save of its caller's state
+runs VZEROUPPER after its XSAVE, on the branch that it takes only when the processor has
+been asked and the system has enabled the AVX state, so only where AVX is there.
+
     LIBRARY=path/to/libcotter_library.a python3 -m unittest -v wide_instructions_test
 """
 
@@ -16,6 +20,9 @@ import subprocess
 import unittest
 
 WIDE_OBJECT = "text_walks_32.cpp.o"
+# The routines of other objects that reach their wide instructions only behind the
+# processor-feature check, and the object of each.
+GUARDED_ROUTINES = {"cotter_SaveProcessorState": "processor_state_x86_64.S.o"}
 
 
 def routines(archive):
@@ -68,7 +75,15 @@ class WideInstructions(unittest.TestCase):
         self.assertIn(WIDE_OBJECT, self.routines)
         for member, found in self.routines.items():
             if member != WIDE_OBJECT:
-                self.assertEqual([name for name, wide in found.items() if wide], [], member)
+                wide = [name for name, holds in found.items()
+                        if holds and GUARDED_ROUTINES.get(name) != member]
+                self.assertEqual(wide, [], member)
+
+    def test_each_guarded_routine_is_where_it_is_said_to_be(self):
+        # A stale entry would let a routine of that name elsewhere through unseen.
+        for name, member in GUARDED_ROUTINES.items():
+            self.assertIn(member, self.routines)
+            self.assertIn(name, self.routines[member])
 
     def test_the_wide_object_shares_no_routine_that_holds_them(self):
         wide = {name for name, holds in self.routines[WIDE_OBJECT].items() if holds}
