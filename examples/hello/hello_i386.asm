@@ -12,7 +12,7 @@
 %include "cotter/cotter_nasm.inc"
 
 EntryRoutine:
-        push    greeting         ; the address of the text, not the text
+        push    greeting                ; the address of the text, not the text
         call    PutText
         call    PutNewLine
         call    PutNewLine

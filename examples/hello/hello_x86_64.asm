@@ -13,7 +13,7 @@
 %include "cotter/cotter_nasm.inc"
 
 EntryRoutine:
-        lea     rdi, [greeting]   ; the address of the text, not the text
+        lea     rdi, [greeting]         ; the address of the text, not the text
         call    PutText
         call    PutNewLine
         call    PutNewLine

@@ -40,7 +40,7 @@ EntryRoutine:
         call    PutText
         push    1                       ; the size of a unit: a byte
         push    16                      ; the count of units
-        push    block            ; where the block starts
+        push    block                   ; where the block starts
         call    PrintMemory
         push    4                       ; doublewords, 4 bytes each
         push    4
