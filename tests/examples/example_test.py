@@ -14,6 +14,9 @@ import unittest
 PROGRAM = os.environ["EXAMPLE_PROGRAM"]
 CASES = os.environ["EXAMPLE_CASES"]
 WINE_RUN = os.environ.get("WINE_RUN")
+# i386 or x86_64: the processor of the build, for the patterns.
+PROCESSOR = os.environ["EXAMPLE_PROCESSOR"]
+HEX_DIGITS = b"0123456789ABCDEF"
 
 
 def read_cases():
@@ -22,6 +25,24 @@ def read_cases():
             words = shlex.split(line, comments=True)
             if words:
                 yield words[0], int(words[1]), words[2:]
+
+
+def expected_output(name):
+    """The case's output file, or its pattern; and whether it is a pattern."""
+    path = os.path.join(CASES, name + ".output")
+    if not os.path.exists(path):
+        path = os.path.join(CASES, f"{name}_{PROCESSOR}.pattern")
+        with open(path, "rb") as pattern:
+            return pattern.read(), True
+    with open(path, "rb") as output:
+        return output.read(), False
+
+
+def masked(output, pattern):
+    """The output with # for each hexadecimal digit where the pattern has #: equal to
+    the pattern when the output matches it."""
+    return bytes(ord("#") if wanted == ord("#") and byte in HEX_DIGITS else byte
+                 for byte, wanted in zip(output, pattern)) + output[len(pattern):]
 
 
 def run(arguments, input_path):
@@ -37,10 +58,10 @@ class Example(unittest.TestCase):
         self.assertTrue(cases, f"{CASES}/cases.txt names no case")
         for name, code, arguments in cases:
             with self.subTest(case=name):
-                with open(os.path.join(CASES, name + ".output"), "rb") as expected:
-                    output = expected.read()
+                output, is_pattern = expected_output(name)
                 result = run(arguments, os.path.join(CASES, name + ".input"))
-                self.assertEqual(result.stdout, output)
+                written = masked(result.stdout, output) if is_pattern else result.stdout
+                self.assertEqual(written, output)
                 self.assertEqual(result.returncode, code)
 
 

@@ -1,9 +1,11 @@
 """The kit of one build as a learner gets it: made by the build's kit script, unpacked
 in a folder of its own, far from the tree, where make builds every example with the
 build's tools alone, and each example's program gives the output and exit code of each
-of its expected cases (under Wine for the Windows kit). A program of one's own builds
-through the kit's makefile from another folder; a missing or a wrong compiler, and a
-missing nasm, are named by the makefile before anything is built."""
+of its expected cases (under Wine for the Windows kit): its output file byte for byte,
+or its pattern for this processor, where each # stands for one hexadecimal digit. A
+program of one's own builds through the kit's makefile from another folder; a missing
+or a wrong compiler, and a missing nasm, are named by the makefile before anything is
+built."""
 
 import os
 import shlex
@@ -25,6 +27,7 @@ WINE_RUN = os.environ.get("WINE_RUN")
 EXE = ".exe" if WINE_RUN else ""
 JOBS = str(min(6, os.cpu_count() or 1))
 LANGUAGE_FOLDERS = {".c": "c", ".cpp": "cpp", ".S": "gas", ".asm": "nasm"}
+HEX_DIGITS = b"0123456789ABCDEF"
 
 
 def run(command, **options):
@@ -44,6 +47,22 @@ def cases(expected):
         words = shlex.split(line, comments=True)
         if words:
             yield words[0], int(words[1]), words[2:]
+
+
+def expected_output(expected, name):
+    """The case's output file, or its pattern for this processor; and whether it is a
+    pattern."""
+    output = expected / f"{name}.output"
+    if output.exists():
+        return output.read_bytes(), False
+    return (expected / f"{name}_{KIT_PROCESSOR}.pattern").read_bytes(), True
+
+
+def masked(output, pattern):
+    """The output with # for each hexadecimal digit where the pattern has #: equal to
+    the pattern when the output matches it."""
+    return bytes(ord("#") if wanted == ord("#") and byte in HEX_DIGITS else byte
+                 for byte, wanted in zip(output, pattern)) + output[len(pattern):]
 
 
 def program_of(source):
@@ -93,7 +112,9 @@ class KitTest(unittest.TestCase):
                 with self.subTest(program=source.name, case=name):
                     result = run_program(program_of(source), arguments,
                                          expected / f"{name}.input")
-                    self.assertEqual(result.stdout, (expected / f"{name}.output").read_bytes())
+                    output, is_pattern = expected_output(expected, name)
+                    written = masked(result.stdout, output) if is_pattern else result.stdout
+                    self.assertEqual(written, output)
                     self.assertEqual(result.returncode, code)
 
     def test_makefile_builds_a_program_of_ones_own_elsewhere(self):
