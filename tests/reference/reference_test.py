@@ -1,6 +1,7 @@
 """docs/reference.md against the public interface. Its routine headings are exactly the
-routines of cotter.h and of both assembly include files, and its constants table names
-every constant of the include files. Each routine has one example, which calls it;
+routines of cotter.h and of both assembly include files, each with cotter.h's own
+declaration, and its constants table names every constant of the include files and
+of cotter.h. Each routine has one example, which calls it;
 every example compiles as C99 with the build's C compiler, -Wall -Wextra -Werror, in
 one translation unit per subsystem, and the units link on the archive into a program.
 Its assembly programs are assembled, each for its format, and the ones of this build's
@@ -68,6 +69,19 @@ def reference_routines(text):
     return found
 
 
+def without_comments(text):
+    return re.sub(r"//[^\n]*|/\*.*?\*/", "", text, flags=re.S)
+
+
+def declaration_of(body):
+    """The first declaration of a routine's section, from its indented block, with its
+    blanks and line ends as single blanks and without its semicolon."""
+    block = re.search(r"^((?:    .*\n)+)", body, re.M)
+    if block is None:
+        return ""
+    return " ".join(without_comments(block.group(1)).split(";")[0].split())
+
+
 def examples_of(body):
     return re.findall(r"^Example: `(.+)`$", body, re.M)
 
@@ -102,6 +116,7 @@ class ReferenceTest(unittest.TestCase):
         cls.gas = (INCLUDE / "cotter/cotter_gas.inc").read_text()
         cls.nasm = (INCLUDE / "cotter/cotter_nasm.inc").read_text()
         cls.routines = reference_routines(cls.text)
+        cls.declarations = " ".join(without_comments(cls.header).split())
 
     def test_the_reference_names_every_public_routine_and_nothing_else(self):
         named = [routine for _, routine, _ in self.routines]
@@ -119,10 +134,11 @@ class ReferenceTest(unittest.TestCase):
     def test_each_routine_has_its_declaration_and_one_example_that_calls_it(self):
         for _, routine, body in self.routines:
             with self.subTest(routine=routine):
-                declaration = re.search(rf"^    .*\b{routine}\b", body, re.M)
-                self.assertIsNotNone(declaration, "no declaration")
-                self.assertIn(" ".join(declaration.group(0).split()[:2]),
-                              " ".join(self.header.split()))
+                declaration = declaration_of(body)
+                self.assertRegex(declaration, rf"\b{routine}\b")
+                # As the header declares it, before its symbol's name.
+                self.assertTrue(declaration + ' __asm__("' in self.declarations,
+                                f"{declaration!r} is not the declaration of cotter.h")
                 self.assertIn("Assembly", body)
                 examples = examples_of(body)
                 self.assertEqual(len(examples), 1, "not one example")
