@@ -8,3 +8,14 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# The compilers are named here rather than by CMake's failure to run them.
+foreach(cotter_compiler ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
+  unset(cotter_found)  # a variable already set is not searched again
+  find_program(cotter_found ${cotter_compiler} NO_CACHE)
+  if(NOT cotter_found)
+    message(FATAL_ERROR "${cotter_compiler} was not found: the windows-x86 build needs the "
+      "mingw-w64 compilers for 32-bit Windows in their posix threading variant (on Debian: "
+      "apt-get install gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix)")
+  endif()
+endforeach()

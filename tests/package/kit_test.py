@@ -5,7 +5,8 @@ of its expected cases (under Wine for the Windows kit): its output file byte for
 or its pattern for this processor, where each # stands for one hexadecimal digit. A
 program of one's own builds through the kit's makefile from another folder; a missing
 or a wrong compiler, and a missing nasm, are named by the makefile before anything is
-built."""
+built, for the examples and for a program of one's own alike; a program of one's own
+needs only its own tools."""
 
 import os
 import shlex
@@ -142,6 +143,27 @@ class KitTest(unittest.TestCase):
                 result = self.make("-n", tool)
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(message, " ".join(result.stderr.decode().split()))
+
+    def test_makefile_names_a_missing_tool_for_a_program_of_ones_own(self):
+        # Whatever examples the kit holds: the tool is checked for the source asked for,
+        # and a tool that the program does not need is not asked for.
+        checks = [
+            ("prog.asm", "NASM=no-such-nasm", "no-such-nasm was not found: NASM sources need it"),
+            ("prog.cpp", "CXX=no-such-g++", "no-such-g++ was not found"),
+            ("prog.c", "CXX=no-such-g++", None),
+            ("prog.c", "NASM=no-such-nasm", None)]
+        for source, tool, message in checks:
+            with self.subTest(source=source, tool=tool), \
+                    tempfile.TemporaryDirectory(prefix="cotter-own-") as name:
+                own = Path(name)
+                (own / source).write_text("")
+                result = self.make("-n", "-f", self.kit / "Makefile", f"prog{EXE}", tool, cwd=own)
+                if message is None:
+                    self.assertEqual(result.returncode, 0, result.stderr.decode())
+                    self.assertIn(source, result.stdout.decode())
+                else:
+                    self.assertNotEqual(result.returncode, 0)
+                    self.assertIn(message, " ".join(result.stderr.decode().split()))
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@ of its own (then moved elsewhere) and found with find_package, and with pkg-conf
 taken in from its sources by add_subdirectory or FetchContent (a folder, or a zip file
 with its hash), with no test, benchmark or third-party target of its own in the
 project's build, nor any target outside its namespace; and turned away, in words that
-name the reason, by a project of another system or width, or one with no compiler.
+name the reason, by a project of another system or width, or one with no compiler; and
+the library's own toolchain files name a missing compiler or 32-bit library.
 The programs are built and run (under Wine for Windows), and their output checked."""
 
 import hashlib
@@ -203,6 +204,47 @@ class FromSourcesTest(unittest.TestCase, ProgramsCheck):
             self.assertFalse((build / "CPackConfig.cmake").exists())
             checked([CMAKE, "--build", build, "--parallel", JOBS])
             self.check_programs(build)
+
+
+# A compiler as it is on a machine without its 32-bit libraries: asked where a file is,
+# it names the bare file, as gcc does when it has none.
+COMPILER_WITHOUT_32_BIT_LIBRARIES = """#!/bin/sh
+for argument; do
+  case $argument in -print-file-name=*) echo "${argument#-print-file-name=}";; esac
+done
+"""
+
+
+class ToolchainTest(unittest.TestCase):
+    """The library's own toolchain files name a missing compiler, or missing 32-bit
+    libraries, before CMake's test of the compiler fails on them."""
+
+    def test_a_missing_compiler_or_library_is_named(self):
+        cases = [
+            ("toolchain-windows-x86.cmake", "nothing",
+             "i686-w64-mingw32-gcc-posix was not found: the windows-x86 build needs the mingw-w64 "
+             "compilers for 32-bit Windows"),
+            ("toolchain-linux-x86.cmake", "nothing",
+             "gcc was not found: the linux-x86 build needs gcc and g++ with their 32-bit libraries"),
+            ("toolchain-linux-x86.cmake", "compilers without 32-bit libraries",
+             "gcc cannot link 32-bit programs on this machine: its 32-bit libraries are missing "
+             "(on Debian: apt-get install gcc-multilib)")]
+        for toolchain, path_holds, message in cases:
+            with self.subTest(toolchain=toolchain, path_holds=path_holds), \
+                    tempfile.TemporaryDirectory(prefix="cotter-toolchain-") as name:
+                folder = Path(name)
+                tools = folder / "tools"
+                tools.mkdir()
+                if path_holds != "nothing":
+                    for compiler in ("gcc", "g++"):
+                        (tools / compiler).write_text(COMPILER_WITHOUT_32_BIT_LIBRARIES)
+                        (tools / compiler).chmod(0o755)
+                configured = run([shutil.which(CMAKE) or CMAKE, "-S", CONSUMER, "-B",
+                                  folder / "build",
+                                  f"-DCMAKE_TOOLCHAIN_FILE={SOURCE_DIRECTORY / 'cmake' / toolchain}"],
+                                 env={**os.environ, "PATH": str(tools)})
+                self.assertNotEqual(configured.returncode, 0)
+                self.assertIn(message, words(configured.stderr))
 
 
 if __name__ == "__main__":
