@@ -1,5 +1,6 @@
 // The packed form of the yes/no question (interface_results.hpp): the answer, and the
-// error indicator when no box could be shown.
+// error indicator when it is no button of the box. A platform that cannot show one
+// gives its own failure value, 0 or, under Wine with no display, -1.
 #include "library/asm/interface_results.hpp"
 
 using library::interface::Pack;
@@ -10,6 +11,7 @@ std::uint64_t PackedAskYesNo(const char* text,
                              const char* caption) __asm__("cotter_PackedAskYesNo");
 std::uint64_t PackedAskYesNo(const char* text, const char* caption) {
   const std::int32_t answer = AskYesNo(text, caption);
-  return Pack(static_cast<std::uint32_t>(answer), answer == AnswerFailed ? 1 : 0);
+  const bool answered = answer == AnswerYes || answer == AnswerNo;
+  return Pack(static_cast<std::uint32_t>(answer), answered ? 0 : 1);
 }
 }

@@ -3,6 +3,9 @@
 #include "library/internal.hpp"
 #include "tests/unit/console_test.hpp"
 
+extern "C" std::uint64_t PackedAskYesNo(const char* text,
+                                        const char* caption) __asm__("cotter_PackedAskYesNo");
+
 namespace {
 
 using platform::simulated::Operation;
@@ -60,6 +63,15 @@ class AnswerTest : public ConsoleTest, public testing::WithParamInterface<std::i
 TEST_P(AnswerTest, AskYesNoReturnsThePlatformsResultUnchanged) {
   platform::simulated::SetMessageBoxAnswer(GetParam());
   EXPECT_EQ(AskYesNo("Go on?", nullptr), GetParam());
+}
+
+// From assembly the answer comes with the carry flag, set for anything but Yes and No.
+TEST_P(AnswerTest, TheAssemblyFormSetsTheErrorForAnythingButYesAndNo) {
+  platform::simulated::SetMessageBoxAnswer(GetParam());
+  const std::uint64_t packed = PackedAskYesNo("Go on?", nullptr);
+  EXPECT_EQ(static_cast<std::int32_t>(packed), GetParam());
+  const bool answered = GetParam() == platform::IDYES || GetParam() == platform::IDNO;
+  EXPECT_EQ(packed >> 32, answered ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AnswerTest,
