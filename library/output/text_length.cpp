@@ -4,8 +4,9 @@
 
 // The aligned block that holds the text's first byte first, before any choice of walk, so
 // that a short text is measured without asking the processor anything; then, on a 64-bit
-// build, the walk chosen for this processor. text_blocks.hpp says why the bytes outside
-// the text that the first and the last block hold may be read.
+// build, the walk chosen for this processor, which starts again from the text's first
+// byte. text_blocks.hpp says why the bytes outside the text that the first and the last
+// block hold may be read.
 __attribute__((no_sanitize("address"))) std::uint32_t TextLength(const char* text) {
   using namespace library::text_blocks;
   const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(text);
@@ -17,10 +18,10 @@ __attribute__((no_sanitize("address"))) std::uint32_t TextLength(const char* tex
   }
   if constexpr (ChoosesWalk) {
     switch (ChosenWalk()) {
-      case WalkKind::Rounds32:
-        return Walk<32>::Length(start, block + Blocks::Size);
-      case WalkKind::Rounds16:
-        return Walk<16>::Length(start, block + Blocks::Size);
+      case WalkKind::Vectors32:
+        return LengthInVectors32(text);
+      case WalkKind::Vectors16:
+        return LengthInVectors16(text);
       case WalkKind::BlockByBlock:
         break;
     }

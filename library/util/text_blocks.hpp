@@ -132,13 +132,11 @@ template <typename Word>
 // comparisons make it. The first marked byte (the one at the lowest address) is exact;
 // bytes after it may be marked falsely.
 
-// ----- Vectors of 16 or 32 bytes, for 64-bit builds ----------------------------
+// ----- Vectors of 16 bytes, for 64-bit builds ------------------------------------
 //
 // Types with attributes are declared with typedef here: clang drops an alignment that a
 // using declaration gives. Every routine of a kind of block is inlined into its caller,
-// so that the copy of a routine that a source built for wider vectors compiles is never
-// the one that a caller elsewhere gets (an inline routine is kept once per program). The
-// same holds for the words of 32-bit builds and the helpers above.
+// as are the words of 32-bit builds and the helpers above.
 
 typedef std::uint64_t WordPair __attribute__((vector_size(16), may_alias));
 
@@ -147,7 +145,7 @@ typedef std::uint64_t WordPair __attribute__((vector_size(16), may_alias));
 // options.
 template <std::size_t Width>
 struct VectorBlocks {
-  static_assert(Width == 16 || Width == 32);
+  static_assert(Width == 16, "the vectors that every 64-bit processor has");
   typedef Byte Block __attribute__((vector_size(Width), may_alias));
   typedef std::uint64_t Words __attribute__((vector_size(Width), may_alias));
   typedef Block UnalignedBlock __attribute__((aligned(1)));
@@ -178,13 +176,7 @@ struct VectorBlocks {
 
   // The words are folded into one, so that one word leaves the vector.
   [[gnu::always_inline]] static bool AnyMarked(Marks marks) {
-    WordPair pair;
-    if constexpr (Width == 32) {
-      pair = __builtin_shufflevector(marks.words, marks.words, 0, 1) |
-             __builtin_shufflevector(marks.words, marks.words, 2, 3);
-    } else {
-      pair = marks.words;
-    }
+    const WordPair pair = marks.words;
     const WordPair folded = pair | __builtin_shufflevector(pair, pair, 1, 0);
     return folded[0] != 0;
   }
@@ -242,7 +234,6 @@ struct VectorBlocks {
   // The bytes from place on of block first and then the bytes of block next before place:
   // the block that starts place bytes into first. place is 1 to 15.
   [[gnu::always_inline]] static Block JoinBlocks(Block first, Block next, unsigned place) {
-    static_assert(Width == 16, "joined from two words of a pair");
     const WordPair a = reinterpret_cast<WordPair>(first);
     const WordPair b = reinterpret_cast<WordPair>(next);
     // Each word of the joined block is made of two adjacent words of the pair.
@@ -372,8 +363,5 @@ template <typename B>
 inline constexpr bool ChoosesWalk = sizeof(std::uintptr_t) == 8;
 
 using Blocks = BlocksOf<std::conditional_t<ChoosesWalk, VectorBlocks<16>, WordBlocks>>;
-// Vectors of a width of one's choice, for the walks that 64-bit builds choose between.
-template <std::size_t Width>
-using Vectors = BlocksOf<VectorBlocks<Width>>;
 
 }  // namespace library::text_blocks
