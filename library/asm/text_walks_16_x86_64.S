@@ -60,7 +60,7 @@ BEGIN_ROUTINE(SYMBOL(LengthInVectors16))
   .endr
 
 .Llength_rounds:
-  .p2align 4
+  .p2align 5
 .Llength_round:
   movdqa (%rdx), %xmm1
   movdqa 16(%rdx), %xmm2
@@ -198,7 +198,7 @@ BEGIN_ROUTINE(SYMBOL(CompareInVectors16))
   .endr
 
 .Lcompare_rounds:
-  .p2align 4
+  .p2align 5
 .Lcompare_round:
   movl %esi, %ecx
   andl $(PAGE - 1), %ecx
@@ -313,7 +313,7 @@ BEGIN_ROUTINE(SYMBOL(CopyInVectors16))
   .endr
 
 .Lcopy_rounds:
-  .p2align 4
+  .p2align 5
 .Lcopy_round:
   movdqa (%rdx), %xmm1
   movdqa 16(%rdx), %xmm2
@@ -464,9 +464,10 @@ BEGIN_ROUTINE(SYMBOL(TrimInVectors16))
 END_SYMBOL(SYMBOL(TrimInVectors16))
 
 // ----- CapitaliseInVectors16(text) ---------------------------------------------------
-// As CapitaliseInVectors32 does, in vectors of 16 and rounds of 64.
+// As CapitaliseInVectors32 does, in vectors of 16 and rounds of 64, with the same tests.
 //
-// XMM12: 'a' in every byte; XMM13: 25; XMM14: the case bit, 0x20; XMM0: 0.
+// XMM11: 0x9F, which is -'a' and 159, in every byte (in the rounds); XMM12: 'a'; XMM13:
+// 25; XMM14: the case bit, 0x20; XMM0: 0.
 
 // XMM\dst := 0xFF in each byte of XMM\src that is a lower-case letter (XMM15 is changed).
 .macro LOWER_MARKS src, dst
@@ -550,35 +551,31 @@ BEGIN_ROUTINE(SYMBOL(CapitaliseInVectors16))
   .endr
 
 .Lcapitalise_rounds:
-  .p2align 4
+  movl $0x9F9F9F9F, %eax
+  movd %eax, %xmm11
+  pshufd $0, %xmm11, %xmm11
+  .p2align 5
 .Lcapitalise_round:
-  movdqa (%rdx), %xmm1
-  movdqa 16(%rdx), %xmm2
-  movdqa 32(%rdx), %xmm3
-  movdqa 48(%rdx), %xmm4
-  movdqa %xmm1, %xmm6
-  pminub %xmm2, %xmm6
-  movdqa %xmm3, %xmm5
-  pminub %xmm4, %xmm5
-  pminub %xmm5, %xmm6         // the least bytes
-  psubb %xmm12, %xmm1
-  psubb %xmm12, %xmm2
-  psubb %xmm12, %xmm3
-  psubb %xmm12, %xmm4
+  movdqa %xmm11, %xmm1
+  paddb (%rdx), %xmm1
+  movdqa %xmm11, %xmm2
+  paddb 16(%rdx), %xmm2
+  movdqa %xmm11, %xmm3
+  paddb 32(%rdx), %xmm3
+  movdqa %xmm11, %xmm4
+  paddb 48(%rdx), %xmm4
   pminub %xmm2, %xmm1
   pminub %xmm4, %xmm3
-  pminub %xmm3, %xmm1         // the least bytes less 'a'
-  paddusb %xmm13, %xmm6
-  pminub %xmm6, %xmm1
-  psubusb %xmm13, %xmm1
+  pminub %xmm3, %xmm1
+  psubusb %xmm11, %xmm1
   pcmpeqb %xmm0, %xmm1
   pmovmskb %xmm1, %eax
-  testl %eax, %eax
-  jnz .Lcapitalise_round_closer
   addq $ROUND, %rdx
-  jmp .Lcapitalise_round
+  testl %eax, %eax
+  jz .Lcapitalise_round
 
-.Lcapitalise_round_closer:
+  // The round before RDX, vector by vector.
+  subq $ROUND, %rdx
   CAPITALISE_VECTOR 0
   CAPITALISE_VECTOR 16
   CAPITALISE_VECTOR 32

@@ -79,7 +79,7 @@ BEGIN_ROUTINE(SYMBOL(LengthInVectors32))
   .endr
 
 .Llength_rounds:
-  .p2align 4
+  .p2align 5
 .Llength_round:
   vmovdqa (%rdx), %ymm1
   vpminub 32(%rdx), %ymm1, %ymm1
@@ -209,7 +209,7 @@ BEGIN_ROUTINE(SYMBOL(CompareInVectors32))
   .endr
 
 .Lcompare_rounds:
-  .p2align 4
+  .p2align 5
 .Lcompare_round:
   movl %esi, %ecx
   andl $(PAGE - 1), %ecx
@@ -324,7 +324,7 @@ BEGIN_ROUTINE(SYMBOL(CopyInVectors32))
   .endr
 
 .Lcopy_rounds:
-  .p2align 4
+  .p2align 5
 .Lcopy_round:
   vmovdqa (%rdx), %ymm1
   vmovdqa 32(%rdx), %ymm2
@@ -482,18 +482,31 @@ END_SYMBOL(SYMBOL(TrimInVectors32))
 
 // ----- CapitaliseInVectors32(text) ---------------------------------------------------
 // A byte b is a lower-case letter where b - 'a' (modulo 256) is at most 25; it is a
-// letter or the terminator where min(b - 'a', b + 25 with saturation) is at most 25. A
-// vector or round is looked at closer only where it holds one of these, and a piece is
-// written only where it holds a letter, with capitals for its letters and every other
-// byte as it was: only bytes of the text, and none where the text needs no change.
-//
-// YMM12: 'a' in every byte; YMM13: 25; YMM14: the case bit, 0x20; YMM0: 0.
+// letter or the terminator where min(b - 'a', b + 25 with saturation) is at most 25: the
+// test of a vector. A round is tested more coarsely, with one subtraction and one minimum
+// a vector: b - 'a' is at most 159 for a letter, the terminator and every byte from 123
+// ('{') up, and at least 160 for the bytes 1 to 96, so that only a round with one of those
+// is tested vector by vector. A piece is written only where it holds a letter, with
+// capitals for its letters and every other byte as it was: only bytes of the text, and
+// none where the text needs no change.
+
+  .section .rodata
+  .p2align 5
+.Lletter_a:
+  .fill VECTOR, 1, 0x61
+.Ltwenty_five:
+  .fill VECTOR, 1, 25
+.Lcase_bit:
+  .fill VECTOR, 1, 0x20
+.Lless_letter_a:              // -'a', and 159
+  .fill VECTOR, 1, 0x9F
+  .text
 
 // \width\()MM\dst := 0xFF in each byte of \width\()MM\src that is a lower-case letter
 // (XMM15 or YMM15 is changed); \width is x or y.
 .macro LOWER_MARKS width, src, dst
-  vpsubb %\width\()mm12, %\width\()mm\src, %\width\()mm15
-  vpminub %\width\()mm13, %\width\()mm15, %\width\()mm\dst
+  vpsubb .Lletter_a(%rip), %\width\()mm\src, %\width\()mm15
+  vpminub .Ltwenty_five(%rip), %\width\()mm15, %\width\()mm\dst
   vpcmpeqb %\width\()mm15, %\width\()mm\dst, %\width\()mm\dst
 .endm
 
@@ -503,7 +516,7 @@ END_SYMBOL(SYMBOL(TrimInVectors32))
   LOWER_MARKS \width, \piece, \scratch
   vptest %\width\()mm\scratch, %\width\()mm\scratch
   jz 1f
-  vpand %\width\()mm14, %\width\()mm\scratch, %\width\()mm\scratch
+  vpand .Lcase_bit(%rip), %\width\()mm\scratch, %\width\()mm\scratch
   vpxor %\width\()mm\scratch, %\width\()mm\piece, %\width\()mm\piece
   \store %\width\()mm\piece, \address
 1:
@@ -513,10 +526,10 @@ END_SYMBOL(SYMBOL(TrimInVectors32))
 // terminator, on to the end.
 .macro CAPITALISE_VECTOR offset
   vmovdqa \offset(%rdx), %ymm1
-  vpsubb %ymm12, %ymm1, %ymm2
-  vpaddusb %ymm13, %ymm1, %ymm3
+  vpsubb .Lletter_a(%rip), %ymm1, %ymm2
+  vpaddusb .Ltwenty_five(%rip), %ymm1, %ymm3
   vpminub %ymm2, %ymm3, %ymm3
-  vpsubusb %ymm13, %ymm3, %ymm3
+  vpsubusb .Ltwenty_five(%rip), %ymm3, %ymm3
   vpcmpeqb %ymm0, %ymm3, %ymm3
   vpmovmskb %ymm3, %eax
   testl %eax, %eax
@@ -532,15 +545,6 @@ END_SYMBOL(SYMBOL(TrimInVectors32))
   .p2align 5
 BEGIN_ROUTINE(SYMBOL(CapitaliseInVectors32))
   vpxor %xmm0, %xmm0, %xmm0
-  movl $0x61616161, %eax
-  vmovd %eax, %xmm12
-  vpbroadcastd %xmm12, %ymm12
-  movl $0x19191919, %eax
-  vmovd %eax, %xmm13
-  vpbroadcastd %xmm13, %ymm13
-  movl $0x20202020, %eax
-  vmovd %eax, %xmm14
-  vpbroadcastd %xmm14, %ymm14
   movl %edi, %ecx
   andl $(PAGE - 1), %ecx
   cmpl $(PAGE - VECTOR), %ecx
@@ -565,33 +569,25 @@ BEGIN_ROUTINE(SYMBOL(CapitaliseInVectors32))
   .endr
 
 .Lcapitalise_rounds:
-  .p2align 4
+  vmovdqa .Lless_letter_a(%rip), %ymm11
+  .p2align 5
 .Lcapitalise_round:
-  vmovdqa (%rdx), %ymm1
-  vmovdqa 32(%rdx), %ymm2
-  vmovdqa 64(%rdx), %ymm3
-  vmovdqa 96(%rdx), %ymm4
-  vpminub %ymm1, %ymm2, %ymm5
-  vpminub %ymm3, %ymm4, %ymm6
-  vpminub %ymm5, %ymm6, %ymm6  // the least bytes
-  vpsubb %ymm12, %ymm1, %ymm1
-  vpsubb %ymm12, %ymm2, %ymm2
-  vpsubb %ymm12, %ymm3, %ymm3
-  vpsubb %ymm12, %ymm4, %ymm4
-  vpminub %ymm1, %ymm2, %ymm5
-  vpminub %ymm3, %ymm4, %ymm7
-  vpminub %ymm5, %ymm7, %ymm7  // the least bytes less 'a'
-  vpaddusb %ymm13, %ymm6, %ymm6
-  vpminub %ymm6, %ymm7, %ymm7
-  vpsubusb %ymm13, %ymm7, %ymm7
-  vpcmpeqb %ymm0, %ymm7, %ymm7
-  vpmovmskb %ymm7, %eax
-  testl %eax, %eax
-  jnz .Lcapitalise_round_closer
+  vpaddb (%rdx), %ymm11, %ymm1
+  vpaddb 32(%rdx), %ymm11, %ymm2
+  vpaddb 64(%rdx), %ymm11, %ymm3
+  vpaddb 96(%rdx), %ymm11, %ymm4
+  vpminub %ymm1, %ymm2, %ymm1
+  vpminub %ymm3, %ymm4, %ymm3
+  vpminub %ymm1, %ymm3, %ymm1
+  vpsubusb %ymm11, %ymm1, %ymm1
+  vpcmpeqb %ymm0, %ymm1, %ymm1
+  vpmovmskb %ymm1, %eax
   subq $-ROUND, %rdx
-  jmp .Lcapitalise_round
+  testl %eax, %eax
+  jz .Lcapitalise_round
 
-.Lcapitalise_round_closer:
+  // The round before RDX, vector by vector.
+  addq $-ROUND, %rdx
   CAPITALISE_VECTOR 0
   CAPITALISE_VECTOR 32
   CAPITALISE_VECTOR 64
