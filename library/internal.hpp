@@ -17,6 +17,9 @@ struct ConsoleRecord {
   // through WriteFile. Decided once, by SetUpConsole.
   bool outputIsConsole;
   bool inputIsConsole;
+  // The last read of standard input found its end: redirected input at its end, or a
+  // console whose input operations fail.
+  bool inputEnded;
 };
 
 inline constinit ConsoleRecord ConsoleState{};

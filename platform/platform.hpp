@@ -215,6 +215,7 @@ inline constexpr Dword ERROR_DIR_NOT_EMPTY = 145;
 inline constexpr Dword ERROR_ALREADY_EXISTS = 183;
 inline constexpr Dword ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr Dword ERROR_NO_DATA = 232;
+inline constexpr Dword ERROR_PIPE_NOT_CONNECTED = 233;
 inline constexpr Dword ERROR_MR_MID_NOT_FOUND = 317;
 inline constexpr Dword ERROR_INVALID_WINDOW_HANDLE = 1400;
 

@@ -22,11 +22,16 @@ bool IsIgnored(platform::Word virtualKeyCode) {
 }
 
 // Takes events until a key press or the queue's end. A failed peek or read counts
-// as an empty queue.
+// as an empty queue; a failed peek is the end of the console's input besides (a
+// terminal that has hung up, say).
 KeyPoll TakeKeyPress(platform::Handle input) {
   for (;;) {
     platform::Dword count = 0;
-    if (platform::PeekConsoleInputA(input, &InputEvent, 1, &count) == 0 || count == 0) {
+    if (platform::PeekConsoleInputA(input, &InputEvent, 1, &count) == 0) {
+      ConsoleState.inputEnded = true;
+      return {false, {}};
+    }
+    if (count == 0) {
       return {false, {}};
     }
     count = 0;
@@ -59,6 +64,7 @@ KeyPoll PollConsole() {
 // The next byte, if one is there, is a key press with that character and nothing else.
 KeyPoll PollRedirected() {
   if (RedirectedInput.next == RedirectedInput.end && !FillRedirectedInput(false)) {
+    ConsoleState.inputEnded = RedirectedInput.ended;
     return {false, {}};
   }
   const char byte = RedirectedInput.bytes[RedirectedInput.next++];

@@ -17,8 +17,9 @@ KeyChar GetKeyChar() {
     if (poll.available) {
       return {poll.key.character, poll.key.scanCode};
     }
-    // Redirected input at its end brings no more keys: waiting would never end.
-    if (!ConsoleState.inputIsConsole && RedirectedInput.ended) {
+    // Input at its end brings no more keys, redirected or from a console whose input
+    // fails: waiting would never end.
+    if (ConsoleState.inputEnded) {
       return {0, 0};
     }
   }

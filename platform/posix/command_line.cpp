@@ -8,7 +8,8 @@
 //
 // The program name is split by a simpler rule on Windows (it ends at the next quote,
 // or at the first blank or tab when it is not quoted), so it is quoted the same way
-// but nothing in it is escaped.
+// but nothing in it is escaped. A Windows name cannot hold a double quote, a Linux
+// one can: its quotes are left out, so that the name ends where its rule ends it.
 #include <cstdlib>
 
 #include "platform/platform.hpp"
@@ -39,25 +40,27 @@ struct LineWriter {
   }
 };
 
-bool NeedsQuotes(const char* argument) {
-  if (*argument == 0) {
-    return true;
-  }
-  for (const char* place = argument; *place != 0; ++place) {
+// Whether text, less every character left out of it, is empty or holds a blank or a tab.
+bool NeedsQuotes(const char* text, char leftOut = 0) {
+  bool empty = true;
+  for (const char* place = text; *place != 0; ++place) {
     if (*place == ' ' || *place == '\t') {
       return true;
     }
+    empty = empty && *place == leftOut;
   }
-  return false;
+  return empty;
 }
 
 void PutProgramName(LineWriter& line, const char* name) {
-  const bool quoted = NeedsQuotes(name);
+  const bool quoted = NeedsQuotes(name, Quote);
   if (quoted) {
     line.Put(Quote);
   }
   for (const char* place = name; *place != 0; ++place) {
-    line.Put(*place);
+    if (*place != Quote) {
+      line.Put(*place);
+    }
   }
   if (quoted) {
     line.Put(Quote);

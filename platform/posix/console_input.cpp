@@ -21,9 +21,9 @@ namespace {
 
 // A line as the terminal delivered it, ended with CR LF; what a read could not take
 // waits here for the next read. The terminal's line editing takes at most 4095
-// characters and the line end; CR LF takes one more.
-constexpr Dword LineCapacity = 4096 + 1;
-constexpr Dword LineTextCapacity = LineCapacity - 2;
+// characters and the line end, which one read takes whole; CR LF takes one more.
+constexpr Dword TerminalLineCapacity = 4095 + 1;
+constexpr Dword LineCapacity = TerminalLineCapacity + 1;
 
 struct PendingLine {
   char bytes[LineCapacity];
@@ -62,20 +62,31 @@ Dword TakePendingLine(void* buffer, Dword count) {
   return taken;
 }
 
+// The first length bytes of Line are the line, or a piece of it, waiting to be taken.
+bool KeepLine(const HandleRecord& record, Dword length) {
+  Line.start = 0;
+  Line.end = length;
+  if (posix::TerminalEchoes(record.consoleMode)) {
+    posix::TrackOutput(record.descriptor, Line.bytes, length);  // the terminal echoed it
+  }
+  return true;
+}
+
 // Every line given out ends with CR LF, whatever the terminal gave: a reader that
 // drops the rest of a long line looks for its LF. The terminal gives a line without
 // its end at an end-of-input key in the middle of the line (the line goes on) and when
-// keys came while it was raw (their Enter is a CR).
+// keys came while it was raw (their Enter is a CR). A line that goes on for longer
+// than the buffer holds is given out in pieces, and only its last ends with CR LF.
 bool ReadLine(const HandleRecord& record) {
   if (!posix::PrepareTerminal(record.descriptor, posix::TerminalUse::Lines, record.consoleMode)) {
     return false;
   }
   Dword length = 0;
   for (;;) {
-    const ssize_t result =
-        posix::ReadUninterrupted(record.descriptor, Line.bytes + length, LineTextCapacity - length);
+    const ssize_t result = posix::ReadUninterrupted(record.descriptor, Line.bytes + length,
+                                                    TerminalLineCapacity - length);
     if (result < 0) {
-      posix::SetLastErrorFromErrno();
+      posix::SetLastErrorOfTerminalInput();
       return false;
     }
     if (result == 0) {
@@ -83,8 +94,11 @@ bool ReadLine(const HandleRecord& record) {
     }
     length += static_cast<Dword>(result);
     const char last = Line.bytes[length - 1];
-    if (last == '\n' || last == '\r' || length == LineTextCapacity) {
+    if (last == '\n' || last == '\r') {
       break;
+    }
+    if (length == TerminalLineCapacity) {
+      return KeepLine(record, length);  // the line goes on
     }
   }
   const bool received = length > 0;
@@ -98,12 +112,7 @@ bool ReadLine(const HandleRecord& record) {
     Line.bytes[length++] = '\r';
     Line.bytes[length++] = '\n';
   }
-  Line.start = 0;
-  Line.end = length;
-  if (posix::TerminalEchoes(record.consoleMode)) {
-    posix::TrackOutput(record.descriptor, Line.bytes, length);  // the terminal echoed it
-  }
-  return true;
+  return KeepLine(record, length);
 }
 
 void Queue(const KeyEventRecord& key) {
@@ -146,7 +155,7 @@ bool CollectEvents(const HandleRecord& record, bool untilOne) {
       continue;
     }
     if (ready < 0) {
-      posix::SetLastErrorFromErrno();
+      posix::SetLastErrorOfTerminalInput();
       return false;
     }
     if (ready == 0) {
@@ -161,7 +170,7 @@ bool CollectEvents(const HandleRecord& record, bool untilOne) {
         posix::ReadUninterrupted(record.descriptor, bytes, EventCapacity - Events.count);
     if (result <= 0) {
       if (result < 0) {
-        posix::SetLastErrorFromErrno();
+        posix::SetLastErrorOfTerminalInput();
       } else {
         posix::SetLastError(ERROR_HANDLE_EOF);
       }
@@ -223,7 +232,7 @@ Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void*) {
       const ssize_t result =
           succeeded ? posix::ReadUninterrupted(record->descriptor, buffer, count) : -1;
       if (succeeded && result < 0) {
-        posix::SetLastErrorFromErrno();
+        posix::SetLastErrorOfTerminalInput();
         succeeded = false;
       }
       done = result > 0 ? static_cast<Dword>(result) : 0;
@@ -269,7 +278,7 @@ Bool FlushConsoleInputBuffer(Handle input) {
   Line.start = Line.end = 0;
   posix::SilenceSequence(Decoder);
   if (::tcflush(record->descriptor, TCIFLUSH) != 0) {
-    posix::SetLastErrorFromErrno();
+    posix::SetLastErrorOfTerminalInput();
     return 0;
   }
   return 1;

@@ -1,5 +1,6 @@
 #include "platform/posix/descriptor_io.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,28 +8,54 @@
 #include "platform/posix/errors.hpp"
 
 namespace platform::posix {
+namespace {
 
-ssize_t ReadUninterrupted(int descriptor, void* bytes, Dword count) {
-  ssize_t result;
-  do {
-    result = ::read(descriptor, bytes, count);
-  } while (result < 0 && errno == EINTR);
-  return result;
+bool MustWait(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
 }
 
-bool WriteAll(int descriptor, const void* bytes, Dword count, Dword* written) {
+// Waits until the descriptor is ready for the transfer (POLLIN or POLLOUT), or has
+// ended or failed: the transfer made next tells which.
+void AwaitReady(int descriptor, short events) {
+  pollfd waiting{descriptor, events, 0};
+  while (::poll(&waiting, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+ssize_t ReadUninterrupted(int descriptor, void* bytes, Dword count) {
+  for (;;) {
+    const ssize_t result = ::read(descriptor, bytes, count);
+    if (result >= 0 || (errno != EINTR && !MustWait(errno))) {
+      return result;
+    }
+    if (errno != EINTR) {
+      AwaitReady(descriptor, POLLIN);
+    }
+  }
+}
+
+Dword WriteWhole(int descriptor, const void* bytes, Dword count) {
   const auto* next = static_cast<const unsigned char*>(bytes);
   Dword done = 0;
   while (done < count) {
     const ssize_t result = ::write(descriptor, next + done, count - done);
-    if (result < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      SetLastErrorFromErrno();
+    if (result >= 0) {
+      done += static_cast<Dword>(result);
+    } else if (MustWait(errno)) {
+      AwaitReady(descriptor, POLLOUT);
+    } else if (errno != EINTR) {
       break;
     }
-    done += static_cast<Dword>(result);
+  }
+  return done;
+}
+
+bool WriteAll(int descriptor, const void* bytes, Dword count, Dword* written) {
+  const Dword done = WriteWhole(descriptor, bytes, count);
+  if (done != count) {
+    SetLastErrorFromErrno();
   }
   if (written != nullptr) {
     *written = done;

@@ -1,4 +1,9 @@
 // Whole transfers on a descriptor, as a synchronous Win32 handle makes them.
+//
+// Both wait for the stream as a blocking descriptor would, also when it is set
+// non-blocking: the flag belongs to the open stream and is shared by every process on
+// it, so that an earlier program may have left it set. "Try again" is never taken for
+// the end of the stream or for a failure.
 #pragma once
 
 #include <sys/types.h>
@@ -11,8 +16,13 @@ namespace platform::posix {
 // count read, 0 at the end of the stream, or -1 with errno set.
 ssize_t ReadUninterrupted(int descriptor, void* bytes, Dword count);
 
-// Writes all count bytes, resuming after interruptions and partial writes. Reports
-// in written how many reached the descriptor; on failure sets the last error.
+// Writes all count bytes, resuming after interruptions and partial writes: the count
+// that reached the descriptor, short when a write failed, with errno set. Changes no
+// state of the layer's, so that a signal handler may use it.
+Dword WriteWhole(int descriptor, const void* bytes, Dword count);
+
+// WriteWhole with its outcome as a handle's write gives it: the count in written (when
+// not nullptr), false with the last error set when not all of it was written.
 bool WriteAll(int descriptor, const void* bytes, Dword count, Dword* written);
 
 }  // namespace platform::posix

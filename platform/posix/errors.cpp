@@ -62,6 +62,10 @@ void SetLastErrorFromErrno() {
   LastError = ErrorCodeOf(errno);
 }
 
+void SetLastErrorOfTerminalInput() {
+  LastError = errno == EIO ? ERROR_HANDLE_EOF : ErrorCodeOf(errno);
+}
+
 }  // namespace platform::posix
 
 namespace platform {
@@ -97,6 +101,7 @@ constexpr ErrorText ErrorTexts[] = {
     {ERROR_ALREADY_EXISTS, "Something of that name was already there.\r\n"},
     {ERROR_FILENAME_EXCED_RANGE, "The name is too long.\r\n"},
     {ERROR_NO_DATA, "The pipe is being closed.\r\n"},
+    {ERROR_PIPE_NOT_CONNECTED, "No process is at the other end of the pipe.\r\n"},
     {ERROR_MR_MID_NOT_FOUND, "No text is known for that message number.\r\n"},
     {ERROR_INVALID_WINDOW_HANDLE, "There is no window or terminal to show it on.\r\n"},
 };

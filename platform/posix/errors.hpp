@@ -10,6 +10,10 @@ void SetLastError(Dword code);
 // Sets the last error from errno, mapped to the Win32 code of the same failure.
 void SetLastErrorFromErrno();
 
+// Sets the last error from errno after an operation on a terminal's input failed. A
+// terminal that has hung up fails them with EIO: its input has ended (ERROR_HANDLE_EOF).
+void SetLastErrorOfTerminalInput();
+
 Dword ErrorCodeOf(int errnoValue);
 
 }  // namespace platform::posix

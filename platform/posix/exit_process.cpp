@@ -8,7 +8,7 @@ namespace platform {
 
 // The terminal is put back first: the end of the process skips what atexit holds.
 void ExitProcess(std::uint32_t exitCode) {
-  posix::RestoreTerminal();
+  posix::ReleaseTerminal();
   ::_exit(static_cast<int>(exitCode));
 }
 

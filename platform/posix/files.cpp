@@ -7,6 +7,14 @@
 // still keeps out a share-mode-0 handle and is kept out by one. Only regular files are
 // locked: sharing means nothing to a device, and a lock on /dev/null or a terminal
 // would keep every other program of ours from it.
+//
+// A named pipe (a FIFO) opens at once or not at all: with a process at its other end,
+// or bytes left in it to read, it opens; without, the open fails with
+// ERROR_PIPE_NOT_CONNECTED. Opening it never waits for a process to come. Windows,
+// too, opens a pipe only where a process holds its other end; it says "file not
+// found" there because a pipe's name lives no longer than that process's hold on it,
+// but a FIFO's name stays in the file system, and the code for "no process is at the
+// other end of the pipe" says what is the matter.
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
@@ -62,6 +70,9 @@ Dword MissingNameError(const char* name) {
 void SetErrorOfFailedOpen(const char* name) {
   if (errno == ENOENT) {
     posix::SetLastError(MissingNameError(name));
+  } else if (errno == ENXIO) {
+    // A named pipe opened for writing, without waiting, with nobody to read it.
+    posix::SetLastError(ERROR_PIPE_NOT_CONNECTED);
   } else {
     posix::SetLastErrorFromErrno();
   }
@@ -85,9 +96,11 @@ int OpenRetrying(const char* name, int flags) {
 }
 
 // The descriptor of the named file, never truncated: a file that another handle
-// holds must come out of this whole. existed tells whether it was there before.
+// holds must come out of this whole. existed tells whether it was there before. The
+// open does not wait (for a process at a named pipe's other end, say), and the
+// descriptor is non-blocking until MakeBlocking makes it blocking.
 int OpenDescriptor(const char* name, int accessFlags, Dword disposition, bool& existed) {
-  const int flags = accessFlags | O_CLOEXEC | O_NOCTTY;
+  const int flags = accessFlags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   existed = true;
   const int descriptor = OpenRetrying(name, flags);
   if (descriptor >= 0 || disposition != CREATE_ALWAYS || errno != ENOENT) {
@@ -101,6 +114,29 @@ int OpenDescriptor(const char* name, int accessFlags, Dword disposition, bool& e
   // Made by someone else meanwhile, or a link to a missing file: open or make what
   // the name leads to.
   return OpenRetrying(name, flags | O_CREAT);
+}
+
+// Whether a named pipe opened for reading has a process that holds it for writing,
+// or still holds bytes. A copy of its first byte into a pipe of the layer's own tells,
+// without taking it: the copy finds no byte and no writer (0), no byte yet from a
+// writer (EAGAIN), or a byte. Where the copy cannot be made, the pipe is taken to
+// have one.
+bool HasWriterOrBytes(int descriptor) {
+  int probe[2];
+  if (::pipe2(probe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    return true;
+  }
+  ssize_t copied;
+  do {
+    copied = ::tee(descriptor, probe[1], 1, SPLICE_F_NONBLOCK);
+  } while (copied < 0 && errno == EINTR);
+  ::close(probe[0]);
+  ::close(probe[1]);
+  return copied != 0;
+}
+
+bool MakeBlocking(int descriptor) {
+  return ::fcntl(descriptor, F_SETFL, 0) == 0;
 }
 
 Handle Refuse(Dword code) {
@@ -145,6 +181,13 @@ Handle CreateFileA(const char* name, Dword access, Dword shareMode, void*, Dword
   if (S_ISDIR(status.st_mode)) {
     ::close(descriptor);
     return Refuse(ERROR_ACCESS_DENIED);
+  }
+  if (S_ISFIFO(status.st_mode) && (access & GENERIC_WRITE) == 0 && !HasWriterOrBytes(descriptor)) {
+    ::close(descriptor);
+    return Refuse(ERROR_PIPE_NOT_CONNECTED);
+  }
+  if (!MakeBlocking(descriptor)) {
+    return RefuseAndClose(descriptor);
   }
   if (S_ISREG(status.st_mode)) {
     const int lock = (shareMode == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB;

@@ -147,8 +147,6 @@ std::int32_t MessageBoxA(Handle, const char* text, const char* caption, std::uin
       SetErrorOfEndedTerminal();
     }
   }
-  posix::RemoveMessageBox(terminal);
-  ::tcsetattr(terminal, TCSADRAIN, &saved);
   posix::EndOverlay();
   ::close(terminal);
   return answer;

@@ -26,15 +26,36 @@ struct Span {
   const char* end;
 };
 
-// A byte that continues a UTF-8 character takes no column of its own.
-bool StartsCharacter(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+bool ContinuesCharacter(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The bytes of the character at place, which takes one column: a UTF-8 sequence
+// whole, or else one byte. A byte that no whole sequence holds (a lone continuation
+// byte, a cut sequence, a byte of another code page) is a character of its own, as a
+// terminal shows it.
+std::size_t CharacterLength(const char* place, const char* end) {
+  const auto lead = static_cast<unsigned char>(*place);
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 1;
+  if (length > static_cast<std::size_t>(end - place)) {
+    return 1;
+  }
+  for (std::size_t index = 1; index < length; ++index) {
+    if (!ContinuesCharacter(place[index])) {
+      return 1;
+    }
+  }
+  return length;
 }
 
 std::uint32_t ColumnsOf(Span span) {
   std::uint32_t columns = 0;
-  for (const char* place = span.begin; place < span.end; ++place) {
-    columns += StartsCharacter(*place) ? 1 : 0;
+  for (const char* place = span.begin; place < span.end;
+       place += CharacterLength(place, span.end)) {
+    ++columns;
   }
   return columns;
 }
@@ -42,17 +63,20 @@ std::uint32_t ColumnsOf(Span span) {
 // The longest start of span that takes at most columns columns.
 Span CutToColumns(Span span, std::uint32_t columns) {
   const char* place = span.begin;
-  std::uint32_t taken = 0;
-  while (place < span.end) {
-    if (StartsCharacter(*place)) {
-      if (taken == columns) {
-        break;
-      }
-      ++taken;
-    }
-    ++place;
+  for (std::uint32_t taken = 0; place < span.end && taken < columns; ++taken) {
+    place += CharacterLength(place, span.end);
   }
   return {span.begin, place};
+}
+
+// A control character, which could move the cursor, change colours or worse: C0 and
+// DEL, and C1 (0x80 to 0x9F) as a byte of its own or in its UTF-8 form, C2 80 to C2 9F.
+bool IsControl(const char* character, std::size_t length) {
+  const auto first = static_cast<unsigned char>(character[0]);
+  if (length == 1) {
+    return first < 32 || first == 127 || (first >= 0x80 && first <= 0x9F);
+  }
+  return length == 2 && first == 0xC2 && static_cast<unsigned char>(character[1]) <= 0x9F;
 }
 
 const char* EndOfText(const char* text) {
@@ -126,16 +150,21 @@ struct TerminalWriter {
     Put(static_cast<char>('0' + value % 10));
   }
 
-  // Text from outside reaches the terminal as text only: a control character could
-  // move the cursor, change colours or worse.
+  // Text from outside reaches the terminal as text only, every control character as
+  // '?' but the tab, as a blank.
   void PutShown(Span span) {
-    for (const char* place = span.begin; place < span.end; ++place) {
-      const auto byte = static_cast<unsigned char>(*place);
-      if (byte == '\t') {
+    for (const char* place = span.begin; place < span.end;) {
+      const std::size_t length = CharacterLength(place, span.end);
+      if (*place == '\t') {
         Put(' ');
+      } else if (IsControl(place, length)) {
+        Put('?');
       } else {
-        Put(byte < 32 || byte == 127 ? '?' : *place);
+        for (std::size_t index = 0; index < length; ++index) {
+          Put(place[index]);
+        }
       }
+      place += length;
     }
   }
 
@@ -257,8 +286,7 @@ bool DrawMessageBox(int terminal, TerminalSize size, const BoxContent& content) 
 }
 
 void RemoveMessageBox(int terminal) {
-  Dword written = 0;
-  WriteAll(terminal, LeaveBoxScreen, sizeof LeaveBoxScreen - 1, &written);
+  WriteWhole(terminal, LeaveBoxScreen, sizeof LeaveBoxScreen - 1);
 }
 
 }  // namespace platform::posix

@@ -18,8 +18,9 @@ struct BoxContent {
 };
 
 // Switches to the alternate screen and draws the box in the middle of it, with one
-// write where it fits in one. Control characters of the text and caption are shown as
-// '?', never sent to the terminal. False when the terminal took not all of it.
+// write where it fits in one. Control characters of the text and caption (C0, DEL and
+// C1, also in UTF-8) are shown as '?', never sent to the terminal. False when the
+// terminal took not all of it.
 bool DrawMessageBox(int terminal, TerminalSize size, const BoxContent& content);
 // Back to the screen as it was before the box.
 void RemoveMessageBox(int terminal);

@@ -27,18 +27,20 @@ Bool PeekNamedPipe(Handle pipe, void* buffer, Dword size, Dword* read, Dword* to
     posix::SetLastError(ERROR_NOT_SUPPORTED);
     return 0;
   }
+  // Readable with nothing to read: the pipe has ended, whether its writer has gone
+  // (POLLHUP) or a socket's peer has only shut it down for writing (no POLLHUP). The
+  // look comes before the count, so that bytes arriving between the two are counted
+  // rather than taken for the end.
+  pollfd state{record->descriptor, POLLIN, 0};
+  const bool readable = ::poll(&state, 1, 0) == 1;
   int available = 0;
   if (::ioctl(record->descriptor, FIONREAD, &available) != 0) {
     posix::SetLastErrorFromErrno();
     return 0;
   }
-  if (available == 0) {
-    // Empty, and nobody left to write: the pipe has ended.
-    pollfd state{record->descriptor, POLLIN, 0};
-    if (::poll(&state, 1, 0) == 1 && (state.revents & POLLHUP) != 0) {
-      posix::SetLastError(ERROR_BROKEN_PIPE);
-      return 0;
-    }
+  if (available == 0 && readable) {
+    posix::SetLastError(ERROR_BROKEN_PIPE);
+    return 0;
   }
   if (read != nullptr) {
     *read = 0;

@@ -32,9 +32,14 @@ void HoldClosedStandardStreams() {
 void StartUp(int argumentCount, char** arguments) {
   ArgumentCount = argumentCount;
   Arguments = arguments;
-  // A reader that went away makes a write fail, as on Windows, instead of ending
-  // the process.
-  ::signal(SIGPIPE, SIG_IGN);
+  // A reader that went away, or a file that reached the process's file-size limit,
+  // makes a write fail, as on Windows (or come back short), instead of ending the
+  // process. Blocked rather than ignored: one call for both.
+  sigset_t writeFailures;
+  sigemptyset(&writeFailures);
+  sigaddset(&writeFailures, SIGPIPE);
+  sigaddset(&writeFailures, SIGXFSZ);
+  ::sigprocmask(SIG_BLOCK, &writeFailures, nullptr);
   HoldClosedStandardStreams();
 }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/errors.hpp"
 
 namespace platform::posix {
@@ -36,6 +37,9 @@ constexpr char ColourReset[] = "\x1B[0m";
 // The overlay shown, if any, and whether the terminal is now as it wants it.
 constinit const TerminalOverlay* volatile Overlay = nullptr;
 constinit volatile sig_atomic_t OverlayApplied = 0;
+
+// Set once the terminal has been put back for the end of the process.
+constinit volatile sig_atomic_t Released = 0;
 
 bool SameSettings(const termios& first, const termios& second) {
   return first.c_iflag == second.c_iflag && first.c_oflag == second.c_oflag &&
@@ -92,7 +96,7 @@ bool Apply(const termios& wanted) {
     SettingsApplied = 1;
   }
   if (!SetSettings(Terminal.descriptor, wanted)) {
-    SetLastErrorFromErrno();
+    SetLastErrorOfTerminalInput();
     return false;
   }
   if (!differs) {
@@ -101,17 +105,58 @@ bool Apply(const termios& wanted) {
   return true;
 }
 
-void WriteWhole(int descriptor, const char* bytes, Dword count) {
-  while (count > 0) {
-    const ssize_t written = ::write(descriptor, bytes, count);
-    if (written < 0 && errno == EINTR) {
-      continue;
+// Holds off, while it lives, the signals whose handlers change the terminal back and
+// forth: a stop or a continuation in the middle of a change would undo it, or be
+// undone by it. SIGTTOU too: a process in the background may put back what it changed
+// without being stopped.
+class TerminalChangesHeld {
+ public:
+  TerminalChangesHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGTTOU);
+    sigaddset(&held, SIGTSTP);
+    sigaddset(&held, SIGCONT);
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~TerminalChangesHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  TerminalChangesHeld(const TerminalChangesHeld&) = delete;
+  TerminalChangesHeld& operator=(const TerminalChangesHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// The overlay's screen and its settings from before it, if it has the terminal now.
+void LeaveOverlay() {
+  const TerminalOverlay* overlay = Overlay;
+  if (OverlayApplied != 0 && overlay != nullptr) {
+    overlay->leave(overlay->descriptor);
+    SetSettings(overlay->descriptor, overlay->before);
+    OverlayApplied = 0;
+  }
+}
+
+// The terminal as the layer had set it, and the overlay shown then, after a stop.
+void ReapplyAsSet() {
+  // Only a process in the foreground may set the terminal; in the background the
+  // next read stops it until it is brought back, and that read sets it up again.
+  if (Terminal.descriptor >= 0 && ::tcgetpgrp(Terminal.descriptor) == ::getpgrp()) {
+    if (!SameSettings(Terminal.wanted, Terminal.original)) {
+      SettingsApplied = 1;
+      SetSettings(Terminal.descriptor, Terminal.wanted);
     }
-    if (written <= 0) {
-      return;
+    if (ColoursWanted != 0 && ColoursApplied == 0) {
+      ColoursApplied = 1;
+      WriteWhole(ColourDescriptor, ColourSequence, ColourSequenceLength);
     }
-    bytes += written;
-    count -= static_cast<Dword>(written);
+  }
+  const TerminalOverlay* overlay = Overlay;
+  if (overlay != nullptr && OverlayApplied == 0 &&
+      ::tcgetpgrp(overlay->descriptor) == ::getpgrp()) {
+    OverlayApplied = 1;
+    SetSettings(overlay->descriptor, overlay->during);
+    overlay->draw(overlay->descriptor, overlay->context);
   }
 }
 
@@ -145,7 +190,7 @@ bool PrepareTerminal(int descriptor, TerminalUse use, Dword mode) {
       return true;
     }
     if (::tcgetattr(descriptor, &Terminal.original) != 0) {
-      SetLastErrorFromErrno();
+      SetLastErrorOfTerminalInput();
       return false;
     }
     Terminal.wanted = Terminal.original;
@@ -187,57 +232,41 @@ void BeginOverlay(const TerminalOverlay* overlay) {
 }
 
 void EndOverlay() {
-  OverlayApplied = 0;
+  const TerminalChangesHeld held;
+  LeaveOverlay();
   Overlay = nullptr;
 }
 
 void RestoreTerminal() {
   const int savedErrno = errno;
-  // A process in the background may put back what it changed without being stopped.
-  sigset_t blocked;
-  sigset_t previous;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &blocked, &previous);
-  // The overlay's settings from before it may be the layer's own: it goes first.
-  const TerminalOverlay* overlay = Overlay;
-  if (OverlayApplied != 0 && overlay != nullptr) {
-    overlay->leave(overlay->descriptor);
-    SetSettings(overlay->descriptor, overlay->before);
-    OverlayApplied = 0;
+  {
+    const TerminalChangesHeld held;
+    // The overlay's settings from before it may be the layer's own: it goes first.
+    LeaveOverlay();
+    if (SettingsApplied != 0) {
+      SetSettings(Terminal.descriptor, Terminal.original);
+      SettingsApplied = 0;
+    }
+    if (ColoursApplied != 0) {
+      WriteWhole(ColourDescriptor, ColourReset, sizeof ColourReset - 1);
+      ColoursApplied = 0;
+    }
   }
-  if (SettingsApplied != 0) {
-    SetSettings(Terminal.descriptor, Terminal.original);
-    SettingsApplied = 0;
-  }
-  if (ColoursApplied != 0) {
-    WriteWhole(ColourDescriptor, ColourReset, sizeof ColourReset - 1);
-    ColoursApplied = 0;
-  }
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
   errno = savedErrno;
+}
+
+void ReleaseTerminal() {
+  Released = 1;
+  RestoreTerminal();
 }
 
 void ReapplyTerminal() {
   const int savedErrno = errno;
-  // Only a process in the foreground may set the terminal; in the background the
-  // next read stops it until it is brought back, and that read sets it up again.
-  if (Terminal.descriptor >= 0 && ::tcgetpgrp(Terminal.descriptor) == ::getpgrp()) {
-    if (!SameSettings(Terminal.wanted, Terminal.original)) {
-      SettingsApplied = 1;
-      SetSettings(Terminal.descriptor, Terminal.wanted);
+  {
+    const TerminalChangesHeld held;
+    if (Released == 0) {
+      ReapplyAsSet();
     }
-    if (ColoursWanted != 0 && ColoursApplied == 0) {
-      ColoursApplied = 1;
-      WriteWhole(ColourDescriptor, ColourSequence, ColourSequenceLength);
-    }
-  }
-  const TerminalOverlay* overlay = Overlay;
-  if (overlay != nullptr && OverlayApplied == 0 &&
-      ::tcgetpgrp(overlay->descriptor) == ::getpgrp()) {
-    OverlayApplied = 1;
-    SetSettings(overlay->descriptor, overlay->during);
-    overlay->draw(overlay->descriptor, overlay->context);
   }
   errno = savedErrno;
 }

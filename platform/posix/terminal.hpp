@@ -9,8 +9,7 @@
 // the mode at once.
 //
 // The settings found before the first change are put back when the process ends,
-// on SIGINT, SIGTERM, SIGHUP, SIGQUIT and the fatal signals, and while the process
-// is stopped.
+// on every signal that ends it, and while the process is stopped.
 #pragma once
 
 #include <termios.h>
@@ -68,8 +67,9 @@ struct TerminalOverlay {
   const void* context;
 };
 
-// Called before the overlay first changes the terminal, and after it has put the
-// terminal back; overlay must stay valid until then.
+// BeginOverlay is called before the overlay first changes the terminal; overlay must
+// stay valid until EndOverlay, which puts its screen and the settings from before it
+// back.
 void BeginOverlay(const TerminalOverlay* overlay);
 void EndOverlay();
 
@@ -77,8 +77,12 @@ void EndOverlay();
 // changed them, and an overlay's screen and settings before that. Async-signal-safe.
 void RestoreTerminal();
 
+// RestoreTerminal for the end of the process: after it, nothing sets the terminal up
+// again, whatever signal comes. Async-signal-safe.
+void ReleaseTerminal();
+
 // Sets the terminal up again as the layer had it, and an overlay shown then, after the
-// process was continued. Async-signal-safe.
+// process was continued; nothing once it is released. Async-signal-safe.
 void ReapplyTerminal();
 
 // Makes sure that the terminal is restored at exit and on signals; the first change

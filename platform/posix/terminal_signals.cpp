@@ -3,42 +3,42 @@
 #include <signal.h>
 
 #include <cstdlib>
-#include <iterator>
 
 #include "platform/posix/terminal.hpp"
 
 namespace platform::posix {
 namespace {
 
-constexpr int EndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                 SIGABRT, SIGBUS,  SIGFPE, SIGILL};
-constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process or dumps its core, and that a
+// handler can see (SIGKILL it cannot), besides the real-time signals, which end it
+// too. Not SIGPIPE and SIGXFSZ: the start-up holds them off, so that a write fails.
+constexpr int EndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                 SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+                                 SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
-constinit struct sigaction PreviousActions[std::size(EndingSignals)]{};
+// What each signal did before the layer took it, by its number.
+constinit struct sigaction PreviousActions[NSIG] {};
 constinit bool RestorersInstalled = false;
 
-// A stack of its own for the handlers of faults, so that a stack that overflowed can
-// still put the terminal back.
+// A stack of its own for the handlers, so that a stack that overflowed can still put
+// the terminal back.
 alignas(16) constinit char FaultStack[64 * 1024]{};
 
-bool IsFault(int signal) {
-  for (const int fault : FaultSignals) {
-    if (fault == signal) {
-      return true;
-    }
-  }
-  return false;
+bool IsDefault(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
 }
 
 // Puts the terminal back, then lets the signal do what it did before the layer took
-// it: the earlier handler or the default action, which ends the process.
+// it: the default action, which ends the process with the status of the signal, or
+// an earlier handler, after which the process may go on.
 void EndOnSignal(int signal) {
-  RestoreTerminal();
-  for (std::size_t index = 0; index < std::size(EndingSignals); ++index) {
-    if (EndingSignals[index] == signal) {
-      sigaction(signal, &PreviousActions[index], nullptr);
-    }
+  const struct sigaction& previous = PreviousActions[signal];
+  if (IsDefault(previous)) {
+    ReleaseTerminal();
+  } else {
+    RestoreTerminal();
   }
+  sigaction(signal, &previous, nullptr);
   // Blocked until this handler returns; a fault comes back at once in any case.
   raise(signal);
 }
@@ -91,6 +91,10 @@ void Take(int signal, void (*handler)(int), int flags, struct sigaction* previou
   sigaction(signal, &action, nullptr);
 }
 
+void TakeEnding(int signal) {
+  Take(signal, EndOnSignal, SA_ONSTACK, &PreviousActions[signal]);
+}
+
 void SetUpFaultStack() {
   stack_t current;
   if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
@@ -102,7 +106,7 @@ void SetUpFaultStack() {
 }
 
 void RestoreAtExit() {
-  RestoreTerminal();
+  ReleaseTerminal();
 }
 
 }  // namespace
@@ -116,9 +120,12 @@ void InstallTerminalRestorers() {
   RestorersInstalled = true;
   std::atexit(RestoreAtExit);
   SetUpFaultStack();
-  for (std::size_t index = 0; index < std::size(EndingSignals); ++index) {
-    const int signal = EndingSignals[index];
-    Take(signal, EndOnSignal, IsFault(signal) ? SA_ONSTACK : 0, &PreviousActions[index]);
+  for (const int signal : EndingSignals) {
+    TakeEnding(signal);
+  }
+  // Their numbers are the C library's to say: it keeps the first few for itself.
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    TakeEnding(signal);
   }
   Take(SIGTSTP, StopOnSignal, SA_RESTART, nullptr);
   Take(SIGCONT, ContinueOnSignal, SA_RESTART, nullptr);

@@ -24,6 +24,7 @@ struct ConsoleInput {
   std::deque<TypedLine> lines;
   std::deque<platform::InputRecord> events;
   std::vector<LaterEvent> laterEvents;
+  bool ended = false;  // the event calls fail
 };
 
 ConsoleInput& Input() {
@@ -37,6 +38,19 @@ bool IsConsoleInput(platform::Handle handle) {
   }
   SetLastError(platform::ERROR_INVALID_HANDLE);
   return false;
+}
+
+// Whether the event calls on handle may go ahead: on the console's input, before it
+// has ended.
+bool TakesEvents(platform::Handle handle) {
+  if (!IsConsoleInput(handle)) {
+    return false;
+  }
+  if (Input().ended) {
+    SetLastError(platform::ERROR_HANDLE_EOF);
+    return false;
+  }
+  return true;
 }
 
 // Later events whose time has come join the queue, in the order they were queued.
@@ -102,6 +116,10 @@ std::size_t PendingEventCount() {
   return Input().events.size();
 }
 
+void EndConsoleInput() {
+  Input().ended = true;
+}
+
 platform::Dword ConsoleInputMode() {
   return Process().inputMode;
 }
@@ -152,7 +170,7 @@ Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void*) {
 Bool PeekConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* read) {
   simulated::Record({Operation::PeekConsoleInputA, input, {length}, {}});
   *read = 0;
-  if (!simulated::IsConsoleInput(input)) {
+  if (!simulated::TakesEvents(input)) {
     return 0;
   }
   simulated::LetTimePass();
@@ -166,7 +184,7 @@ Bool PeekConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* 
 Bool ReadConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* read) {
   simulated::Record({Operation::ReadConsoleInputA, input, {length}, {}});
   *read = 0;
-  if (!simulated::IsConsoleInput(input)) {
+  if (!simulated::TakesEvents(input)) {
     return 0;
   }
   std::deque<InputRecord>& events = simulated::Input().events;

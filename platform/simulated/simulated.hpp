@@ -126,6 +126,10 @@ void QueueKey(platform::Word virtualKey, platform::Word scanCode, char character
 void QueueEventAfterPeeks(const platform::InputRecord& event, int peeks);
 std::size_t PendingEventCount();
 
+// The console's input fails from now on, as a terminal's does once it has hung up:
+// peeks and reads of input events fail with ERROR_HANDLE_EOF.
+void EndConsoleInput();
+
 platform::Dword ConsoleInputMode();
 void SetConsoleInputMode(platform::Dword mode);
 

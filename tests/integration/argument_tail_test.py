@@ -120,6 +120,10 @@ class PosixCommandLine(unittest.TestCase):
             ("folder\\prog", ["one"], "folder\\prog one", "one"),
             ("", ["one"], '"" one', " one"),
             ("my prog", [], '"my prog"', ""),
+            # A Windows name holds no quote: a Linux name's quotes are left out.
+            ('q"d/prog', ["hello", "world"], "qd/prog hello world", "hello world"),
+            ('x"y z', ["hello", "world"], '"xy z" hello world', " hello world"),
+            ('"', ["one"], '"" one', " one"),
         ]
         for name, arguments, command_line, tail in cases:
             with self.subTest(name=name, arguments=arguments):

@@ -3,6 +3,8 @@
 Under Wine the pane gives the program a real Wine console; on Linux it gives it a
 terminal. The pane's command reports the program's exit code to a file and signals
 its end, then stays, so that the screen can still be read after the program ended.
+The tests drive their consoles through tools/console-script; bench/run-benchmarks
+still measures the key wait in such a pane.
 """
 
 import os

@@ -1,16 +1,20 @@
 """Faults around a program on the library, on its real platform (Linux, or Wine for
-the Windows build): standard output a file, a pipe closed early, a full device or
-closed; standard input at its end, closed or a file; the terminal after SIGTERM and
-SIGHUP while keys are polled and input discarded; files in a missing folder, read-only
-or held open. In each case the program ends with exit code 0 (or by the signal) and
-nothing that went out before the fault is lost."""
+the Windows build): standard output a file, a pipe closed early, a full device, closed
+or a pipe that another program left non-blocking; standard input at its end, closed, a
+file, such a pipe or a socket whose peer ended it; the terminal after SIGTERM and
+SIGHUP while keys are polled and input discarded, and hung up; files in a missing
+folder, read-only, held open, past the file-size limit, and named pipes with no
+process at their other end. In each case the program ends with exit code 0 (or by the
+signal) and nothing that went out before the fault is lost."""
 
 import os
 import pty
 import re
+import resource
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import termios
@@ -27,9 +31,9 @@ def command(*arguments):
 
 
 def run(*arguments, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, cwd=None,
-        preexec_fn=None):
+        preexec_fn=None, timeout=120):
     return subprocess.run(command(*arguments), stdin=stdin, stdout=stdout,
-                          stderr=subprocess.PIPE, cwd=cwd, preexec_fn=preexec_fn, timeout=120)
+                          stderr=subprocess.PIPE, cwd=cwd, preexec_fn=preexec_fn, timeout=timeout)
 
 
 def numbered_lines(count):
@@ -61,6 +65,18 @@ class StandardOutput(unittest.TestCase):
         with open("/dev/full", "wb") as full:
             self.assertEqual(run("write", "1000", stdout=full).returncode, 0)
 
+    def test_a_non_blocking_pipe_whose_reader_pauses_receives_every_line(self):
+        # The flag belongs to the pipe, not to the process: another program may leave it.
+        reader, writer = os.pipe()
+        os.set_blocking(writer, False)
+        process = subprocess.Popen(command("write", "20000"), stdin=subprocess.DEVNULL,
+                                   stdout=writer, stderr=subprocess.DEVNULL)
+        os.close(writer)
+        time.sleep(0.5)  # long enough for the pipe to fill
+        with os.fdopen(reader, "rb") as received:
+            self.assertEqual(received.read(), numbered_lines(20000))
+        self.assertEqual(process.wait(timeout=120), 0)
+
     def test_closed_output_reaches_no_file_that_the_program_opens(self):
         with tempfile.TemporaryDirectory() as folder:
             result = run("write-file", "out.bin", cwd=folder, stdout=None,
@@ -90,6 +106,42 @@ class StandardInput(unittest.TestCase):
             typed.seek(0)
             self.assertEqual(run("keys", stdin=typed).stdout,
                              b"key 61 00\r\nkey 0D 00\r\nkey 1B 00\r\nkey 00 00\r\nend\r\n")
+
+    def test_a_non_blocking_pipe_is_waited_for(self):
+        reader, writer = os.pipe()
+        os.set_blocking(reader, False)
+        os.write(writer, b"one\n")
+        process = subprocess.Popen(command("lines"), stdin=reader, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL)
+        os.close(reader)
+        time.sleep(0.3)
+        os.write(writer, b"two\nq")
+        os.close(writer)
+        output, _ = process.communicate(timeout=60)
+        self.assertEqual(output, b"3 [one]\r\n3 [two]\r\n1 [q]\r\nend\r\n")
+
+    def test_a_socket_ends_its_keys_however_its_peer_ends_it(self):
+        def socket_pair():
+            return socket.socketpair()
+
+        def tcp_connection():
+            with socket.create_server(("127.0.0.1", 0)) as server:
+                program_end = socket.create_connection(server.getsockname())
+                return program_end, server.accept()[0]
+
+        endings = {"shut down for writing": lambda peer: peer.shutdown(socket.SHUT_WR),
+                   "closed": lambda peer: peer.close()}
+        for connect, ending in ((socket_pair, "shut down for writing"), (socket_pair, "closed"),
+                                (tcp_connection, "closed")):
+            with self.subTest(connection=connect.__name__, ending=ending):
+                program_end, peer = connect()
+                peer.sendall(b"xy")
+                endings[ending](peer)
+                with program_end:
+                    result = run("keys", stdin=program_end, timeout=30)
+                peer.close()
+                self.assertEqual(result.stdout,
+                                 b"key 78 00\r\nkey 79 00\r\nkey 00 00\r\nend\r\n")
 
     def test_closed_input_reads_as_its_end(self):
         for arguments, expected in ((["lines"], b"end\r\n"),
@@ -160,6 +212,29 @@ class TerminalAfterASignal(unittest.TestCase):
                     self.assertEqual(after, before)
 
 
+@unittest.skipIf(ON_WINDOWS, "a hang-up is a Linux terminal's")
+class HungUpTerminal(unittest.TestCase):
+    def test_ends_a_key_wait_as_the_end_of_input_does(self):
+        # A program that ignores SIGHUP, as one started with nohup does, outlives it.
+        controller, terminal = pty.openpty()
+        process = subprocess.Popen(
+            command("keys"), stdin=terminal, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            start_new_session=True, preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+        try:
+            deadline = time.monotonic() + 30
+            while termios.tcgetattr(terminal)[3] & termios.ICANON:
+                self.assertLess(time.monotonic(), deadline, "keys were never polled")
+                time.sleep(0.01)
+            os.close(controller)
+            os.close(terminal)
+            output, _ = process.communicate(timeout=30)
+        finally:
+            process.kill()
+            process.wait()
+        self.assertEqual(output, b"key 00 00\r\nend\r\n")
+        self.assertEqual(process.returncode, 0)
+
+
 def drop_privileges():
     os.setgid(65534)
     os.setuid(65534)
@@ -217,6 +292,42 @@ class Files(unittest.TestCase):
         self.assertEqual(result.stdout, b"create handle\r\nopen while held error 32\r\n"
                          b"create while held error 32\r\nwrote 4\r\nopen after close handle\r\n")
         self.assertEqual(result.returncode, 0)
+
+    @unittest.skipIf(ON_WINDOWS, "the file-size limit is a Linux process's")
+    def test_the_file_size_limit_makes_writes_short_and_the_program_go_on(self):
+        def limit_files():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1500, 1500))
+
+        with tempfile.TemporaryDirectory() as folder:
+            result = run("fill", "full.bin", cwd=folder, preexec_fn=limit_files)
+            self.assertEqual(os.path.getsize(os.path.join(folder, "full.bin")), 1500)
+        self.assertEqual(result.stdout, b"create handle\r\nwrote 1000\r\nwrote 500 error 112\r\n"
+                         b"wrote 0 error 112\r\n")
+        self.assertEqual(result.returncode, 0)
+        with tempfile.TemporaryFile() as out:
+            result = run("write", "500", stdout=out, preexec_fn=limit_files)
+            out.seek(0)
+            self.assertEqual(out.read(), numbered_lines(500)[:1500])
+        self.assertEqual(result.returncode, 0)
+
+    @unittest.skipIf(ON_WINDOWS, "a named pipe in the file system is a Linux file")
+    def test_a_named_pipe_opens_at_once_with_a_process_at_its_other_end_and_fails_without(self):
+        with tempfile.TemporaryDirectory() as folder:
+            name = os.path.join(folder, "pipe")
+            os.mkfifo(name)
+            # 233: no process is at the other end of the pipe.
+            self.assertEqual(run("read", name, timeout=30).stdout, b"open error 233\r\n")
+            self.assertEqual(run("create", name, timeout=30).stdout, b"create error 233\r\n")
+            peer = os.open(name, os.O_RDWR | os.O_NONBLOCK)  # either end: reads and writes
+            try:
+                os.write(peer, b"abc")
+                self.assertEqual(run("read", name, timeout=30).stdout,
+                                 b"open handle\r\nread 3 [abc]\r\n")
+                self.assertEqual(run("create", name, timeout=30).stdout,
+                                 b"create handle\r\nwrote 3\r\n")
+                self.assertEqual(os.read(peer, 16), b"new")
+            finally:
+                os.close(peer)
 
 
 if __name__ == "__main__":

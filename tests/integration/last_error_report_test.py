@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from console_session import ConsoleSession
+from scripted_console import PREFIXES, player, wine
 
 PROGRAM = os.environ["REPORT_MISSING_FILE"]
 WINE_RUN = os.environ.get("WINE_RUN")
@@ -40,10 +40,14 @@ class RedirectedReport(unittest.TestCase):
 
 class ConsoleReport(unittest.TestCase):
     def test_shows_both_reports_on_the_screen(self):
+        prefix = wine.WinePrefix(PREFIXES)
+        self.addCleanup(prefix.close)
         with tempfile.TemporaryDirectory() as folder:
-            with ConsoleSession(["env", "-C", folder, *command()]) as console:
-                self.assertEqual(console.wait_for_exit(), 0)
-                screen = console.screen()
+            console = player("start report-missing-file\nexpect exit 0\n",
+                             os.path.dirname(PROGRAM), prefix, folder)
+            run = console.play()
+        self.assertTrue(run.passed, [result.details for result in run.failures])
+        screen = run.snapshot.text
         self.assertRegex(screen[0], r"^Error 2: \S.*$")
         self.assertRegex(screen[1], r"^Error 3: \S.*$")
         self.assertEqual(screen[2:], [""] * (len(screen) - 2))

@@ -1,20 +1,21 @@
 """Message boxes in a real process. On Linux the box is drawn on the controlling
 terminal and answered there; where no box can be shown (Linux without a terminal,
-Wine without a display) the platform's failure value comes back at once."""
+Wine without a display) the platform's failure value comes back at once. How the
+boxes look on the screen is checked by console/message-box.script."""
 
 import fcntl
 import os
 import pty
 import re
 import select
+import shutil
 import signal
 import struct
 import subprocess
+import tempfile
 import termios
 import time
 import unittest
-
-from console_session import ConsoleSession
 
 PROGRAM = os.environ["ASK_YES_NO"]
 WINE_RUN = os.environ.get("WINE_RUN")
@@ -44,9 +45,10 @@ class NoBox(unittest.TestCase):
 
 
 class Terminal:
-    """The program on a pseudo-terminal that is its controlling terminal."""
+    """The program on a pseudo-terminal that is its controlling terminal; with strace's
+    options, under strace."""
 
-    def __init__(self):
+    def __init__(self, strace_options=None):
         self.controller, self.terminal = pty.openpty()
         fcntl.ioctl(self.terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         # No output processing: what arrives is what was written.
@@ -60,8 +62,10 @@ class Terminal:
             os.setsid()
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
-        self.process = subprocess.Popen(command(), stdin=self.terminal, stdout=self.terminal,
-                                        stderr=self.terminal, preexec_fn=take_terminal)
+        tracer = [] if strace_options is None else ["strace", "-qq", *strace_options]
+        self.process = subprocess.Popen(tracer + command(), stdin=self.terminal,
+                                        stdout=self.terminal, stderr=self.terminal,
+                                        preexec_fn=take_terminal)
 
     def read_until(self, text, timeout=20, start=0):
         """The output so far, once text stands in it from byte start on."""
@@ -182,24 +186,33 @@ class SignalDuringABox(unittest.TestCase):
         self.assertEqual(terminal.process.wait(timeout=60), 0)
         self.assertEqual(termios.tcgetattr(terminal.terminal), terminal.settings)
 
+    @unittest.skipIf(shutil.which("strace") is None, "no strace to time the signal")
+    def test_a_stop_as_the_box_puts_the_terminal_back_leaves_it_back(self):
+        """strace times it: a first run finds the last call that sets the terminal, made
+        as the second box closes; a second run sends SIGTSTP as that call returns."""
+        def answer_both(terminal):
+            try:
+                terminal.read_until(b"[ OK: Enter ]")
+                terminal.send(b"\r")
+                terminal.read_until(b"[ No: n ]")
+                terminal.send(b"y")
+                output = terminal.read_until(b"answer +6\r\n")
+                self.assertEqual(terminal.process.wait(timeout=60), 0)
+                return output, termios.tcgetattr(terminal.terminal), terminal.settings
+            finally:
+                terminal.close()
 
-@unittest.skipIf(ON_WINDOWS, "Wine has no display to show a box on")
-class ScreenBox(unittest.TestCase):
-    def test_box_is_drawn_in_the_middle_and_leaves_the_screen_as_it_was(self):
-        with ConsoleSession(command()) as console:
-            console.wait_for_text("[ OK: Enter ]")
-            screen = console.screen()
-            rows = [index for index, row in enumerate(screen) if "The files are ready." in row]
-            self.assertEqual(len(rows), 1)
-            self.assertTrue(5 <= rows[0] <= 20, screen)
-            console.press("Enter")
-            console.wait_for_text("Keep going?")
-            self.assertTrue(any("+- Question -" in row for row in console.screen()))
-            console.type_text("n")
-            self.assertEqual(console.wait_for_exit(), 0)
-            screen = console.screen()
-        self.assertEqual(screen[0], "answer +7")
-        self.assertEqual(screen[1:], [""] * (len(screen) - 1))
+        with tempfile.TemporaryDirectory() as folder:
+            trace = os.path.join(folder, "trace")
+            answer_both(Terminal(["-o", trace, "-e", "trace=ioctl"]))
+            with open(trace) as calls:
+                ioctls = [line for line in calls if line.startswith("ioctl(")]
+        number = max(number for number, call in enumerate(ioctls, 1)
+                     if re.search(r"TCSETS\w*, \{", call))
+        output, after, before = answer_both(Terminal(
+            ["-o", "/dev/null", "-e", "inject=ioctl:signal=SIGTSTP:when=%d" % number]))
+        self.assertEqual(after, before)
+        self.assertGreater(output.rindex(self.LEAVE), output.rindex(self.ENTER))
 
 
 if __name__ == "__main__":

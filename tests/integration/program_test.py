@@ -9,7 +9,7 @@ import tempfile
 import termios
 import unittest
 
-from console_session import ConsoleSession
+from scripted_console import SCRIPTS, run_tool
 
 PROGRAM = os.environ["PROGRAM"]
 WINE_RUN = os.environ.get("WINE_RUN")
@@ -110,11 +110,10 @@ class Terminal(unittest.TestCase):
 
 class RealConsole(unittest.TestCase):
     def test_value_appears_on_the_screen(self):
-        with ConsoleSession(command()) as console:
-            self.assertEqual(console.wait_for_exit(), 0)
-            screen = console.screen()
-        self.assertEqual(screen[0], "-42")
-        self.assertEqual(screen[1:], [""] * (len(screen) - 1))
+        with tempfile.TemporaryDirectory() as folder:
+            result = run_tool(os.path.join(SCRIPTS, "shown-value.script"), "--results", folder,
+                              programs=os.path.dirname(PROGRAM))
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
 
 @unittest.skipUnless(ON_WINDOWS, "the image checks are for the Windows program")

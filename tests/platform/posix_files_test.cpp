@@ -232,7 +232,8 @@ TEST(PosixErrorTexts, ExistForEveryCodeTheLayerReports) {
                                         platform::ERROR_TOO_MANY_OPEN_FILES,
                                         platform::ERROR_INVALID_WINDOW_HANDLE,
                                         platform::ERROR_NOT_SUPPORTED,
-                                        platform::ERROR_HANDLE_EOF};
+                                        platform::ERROR_HANDLE_EOF,
+                                        platform::ERROR_PIPE_NOT_CONNECTED};
   for (int errnoValue = 1; errnoValue < 256; ++errnoValue) {
     codes.push_back(platform::posix::ErrorCodeOf(errnoValue));
   }

@@ -44,6 +44,20 @@ std::vector<DrawnRow> Draw(TerminalSize size, const BoxContent& content) {
   return rows;
 }
 
+// A C1 control character: a byte from 0x80 to 0x9F that continues no UTF-8 character
+// (it follows no byte from 0xC0 on, nor another continuation byte), or C2 80 to C2 9F.
+bool HoldsC1Control(const std::string& text) {
+  for (std::size_t index = 0; index < text.size(); ++index) {
+    const auto byte = static_cast<unsigned char>(text[index]);
+    const auto before = index > 0 ? static_cast<unsigned char>(text[index - 1]) : 0;
+    const bool continues = before >= 0xC0 || (before & 0xC0) == 0x80;
+    if (byte >= 0x80 && byte <= 0x9F && (!continues || before == 0xC2)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::size_t ColumnsOf(const std::string& text) {
   std::size_t columns = 0;
   for (const char byte : text) {
@@ -78,6 +92,7 @@ TEST_P(BoxDrawingTest, IsAClosedFrameOfEvenRowsInsideTheTerminal) {
     for (const char byte : row.text) {
       EXPECT_FALSE(static_cast<unsigned char>(byte) < 32 || byte == 127) << int(byte);
     }
+    EXPECT_FALSE(HoldsC1Control(row.text));
     const bool edge = index == 0 || index + 1 == rows.size();
     EXPECT_EQ(row.text.substr(0, 2), edge ? "+-" : "| ");
     EXPECT_EQ(row.text.substr(row.text.size() - 2), edge ? "-+" : " |");
@@ -118,6 +133,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "\x1b]0;t\a",
                 BoxButtons::Ok,
                 false},
+        // A lone CSI, CSI in UTF-8, NEL, and a character whose UTF-8 form ends in 9B.
+        BoxCase{"C1ControlCharacters",
+                {80, 25},
+                "csi\x9b"
+                "31m utf8\xc2\x9b"
+                "31m nel\x85 quote\xe2\x80\x9b",
+                "Cap\xc2\x9d"
+                "0;t\x9c",
+                BoxButtons::YesNo,
+                true},
         BoxCase{"Utf8",
                 {30, 25},
                 "\xC3\xA4\xC3\xB6\xC3\xBC " + std::string(40, 'x'),
@@ -132,6 +157,19 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         BoxCase{"EmptyText", {80, 25}, "", "", BoxButtons::YesNo, true}),
     [](const testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
+
+TEST(BoxDrawing, ShowsC1ControlsAsQuestionMarksAndOtherCharactersAsTheyAre) {
+  const std::vector<DrawnRow> rows = Draw({80, 25}, {"a\x9b"
+                                                     "b\xc2\x85"
+                                                     "c\xe2\x80\x9b"
+                                                     "d\xc3\xa4",
+                                                     "Text", BoxButtons::Ok, false});
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[2].text.substr(0, 14),
+            "| a?b?c\xe2\x80\x9b"
+            "d\xc3\xa4 ")
+      << rows[2].text;
+}
 
 TEST(BoxDrawing, KeepsEveryWordOfAWrappedText) {
   std::string text;

@@ -6,7 +6,8 @@
 //   pid                   reports "pid N", the process's id
 //   mode HEX              SetConsoleMode(input, HEX)
 //   getmode               reports the input's console mode
-//   read COUNT            ReadConsoleA(input, COUNT): "read N HEX..."
+//   read COUNT            ReadConsoleA(input, COUNT): "read OK N HEX...", or after a
+//                         failure "read 0 N error CODE"
 //   key                   waits for a key as a poll loop does (peek, sleep 10 ms, peek...),
 //                         then reads it: "key VK SCAN CHAR STATE"
 //   wait                  ReadConsoleInputA, which waits: "key ..."
@@ -145,7 +146,7 @@ extern "C" void EntryRoutine() {
       Dword read = 0;
       const Bool ok = ReadConsoleA(Input(), buffer, wanted, &read, nullptr);
       Report("read " + std::to_string(ok) + " " + std::to_string(read) + " " +
-             HexBytes(buffer, read));
+             (ok ? HexBytes(buffer, read) : "error " + std::to_string(GetLastError())));
     } else if (step == "key") {
       AwaitKey();
     } else if (step == "wait") {

@@ -8,11 +8,14 @@ signals and stops reach it as they would at a desk.
 
 import fcntl
 import os
+import re
 import select
+import shutil
 import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import threading
 import time
@@ -66,15 +69,21 @@ PROBE_ENVIRONMENT = dict(os.environ, ASAN_OPTIONS=":".join(filter(None, [
 
 
 class Probe:
-    def __init__(self, *steps, columns=80, rows=24):
+    """The probe on a terminal of its own; with a tracer, the probe runs under it (the
+    tracer's arguments, then the probe's)."""
+
+    def __init__(self, *steps, columns=80, rows=24, non_blocking=False, tracer=()):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        # The flag belongs to the open terminal, which the probe shares.
+        os.set_blocking(self.slave, not non_blocking)
         self.before = termios.tcgetattr(self.slave)
         report_read, report_write = os.pipe()
         self.reports = os.fdopen(report_read, "rb", buffering=0)
         self.pending = b""
+        program = [shutil.which(tracer[0]), *tracer[1:], PROBE] if tracer else [PROBE]
         self.process = subprocess.Popen(
-            [sys.executable, "-c", JOB_CONTROL, str(report_write), PROBE, *steps],
+            [sys.executable, "-c", JOB_CONTROL, str(report_write), *program, *steps],
             stdin=self.slave, stdout=self.slave, stderr=self.slave,
             pass_fds=(report_write,), start_new_session=True, env=PROBE_ENVIRONMENT)
         os.close(report_write)
@@ -129,11 +138,11 @@ class Probe:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-        for descriptor in (self.master, self.slave):
-            try:
-                os.close(descriptor)
-            except OSError:
-                pass
+        # The reader ends once nothing holds the terminal open; until then its descriptor
+        # must stay the terminal's, not a number that the next probe's terminal takes.
+        os.close(self.slave)
+        self.reader.join(timeout=10)
+        os.close(self.master)
         self.reports.close()
 
     def __enter__(self):
@@ -216,6 +225,30 @@ class LineMode(unittest.TestCase):
             self.assertEqual(probe.report(), line_report(b"ab\r\n"))
             probe.type(b"cd\r")
             self.assertEqual(probe.report(), line_report(b"cd\r\n"))
+
+    def test_a_line_of_any_length_is_one_line(self):
+        # The terminal keeps 4095 characters of a line; an end-of-input key in the middle
+        # of a line hands over what came so far, and the line goes on.
+        for typed in (b"a" * 4094, b"a" * 4095, b"a" * 3000 + b"\x04" + b"b" * 3000):
+            with self.subTest(length=len(typed)), Probe("ready", *["read", "8000"] * 3) as probe:
+                probe.report()
+                probe.type(typed + b"\r")
+                line = b""
+                while not line.endswith(b"\r\n"):
+                    line += bytes.fromhex(probe.report().split()[3])
+                self.assertEqual(line, typed.replace(b"\x04", b"") + b"\r\n")
+                probe.type(b"next\r")
+                self.assertEqual(probe.report(), line_report(b"next\r\n"))
+
+    def test_a_non_blocking_terminal_is_waited_for(self):
+        with Probe("ready", "read", "80", "mode", "0", "read", "1", non_blocking=True) as probe:
+            probe.report()
+            time.sleep(0.3)
+            probe.type(b"hello\r")
+            self.assertEqual(probe.report(), line_report(b"hello\r\n"))
+            time.sleep(0.3)
+            probe.type(b"k")
+            self.assertEqual(probe.report(), line_report(b"k"))
 
     def test_a_line_far_longer_than_the_read_is_delivered_whole_in_pieces(self):
         line = bytes(ord("a") + index % 26 for index in range(3000))
@@ -453,6 +486,29 @@ class StandardInputPipe(unittest.TestCase):
         os.close(slave)
 
 
+class HungUpTerminal(unittest.TestCase):
+    """A terminal whose other end has closed. The probe is in no session of the terminal's,
+    so no SIGHUP reaches it, as for a program that ignores the signal."""
+
+    def test_fails_the_console_input_operations_as_the_end_of_input(self):
+        master, slave = os.openpty()
+        report_read, report_write = os.pipe()
+        steps = ["mode", "0", "peek", "ready", "sleep", "300", "key", "mode", "7", "read", "80"]
+        with os.fdopen(report_read, "rb") as reports:
+            process = subprocess.Popen(
+                ["sh", "-c", f'exec "$0" "$@" 3>&{report_write}', PROBE, *steps], stdin=slave,
+                stdout=slave, stderr=subprocess.DEVNULL, pass_fds=(report_write,),
+                start_new_session=True)
+            os.close(report_write)
+            self.assertEqual(reports.readline(), b"peek 0\n")
+            self.assertEqual(reports.readline(), b"ready\n")
+            os.close(master)
+            os.close(slave)
+            # 38: the end of the input has been reached.
+            self.assertEqual(reports.read(), b"failed 38\nread 0 0 error 38\n")
+        self.assertEqual(process.wait(timeout=20), 0)
+
+
 class Restoration(unittest.TestCase):
     def assert_put_back(self, probe):
         self.assertEqual(probe.settings(), probe.before)
@@ -471,12 +527,46 @@ class Restoration(unittest.TestCase):
                 self.assert_put_back(probe)
 
     def test_settings_are_put_back_on_a_signal_while_keys_are_polled(self):
-        for sent in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT):
-            with self.subTest(signal=sent.name), Probe("colour", "1E", "pid", "polls") as probe:
+        # Every signal that ends the process or dumps its core by default and that a
+        # handler may take.
+        ending = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1,
+                  signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU,
+                  signal.SIGSYS, signal.SIGTRAP, signal.SIGIO, signal.SIGSTKFLT, signal.SIGPWR,
+                  signal.SIGRTMIN, signal.SIGRTMIN + 7, signal.SIGRTMAX]
+        for sent in ending:
+            with self.subTest(signal=signal.strsignal(sent)), \
+                    Probe("colour", "1E", "pid", "polls") as probe:
                 pid = int(probe.report().split()[1])
                 self.assertTrue(eventually(lambda: is_raw(probe.settings())))
                 os.kill(pid, sent)
                 self.assertEqual(probe.wait(), 128 + sent)
+                self.assert_put_back(probe)
+                self.assertTrue(probe.output().endswith(b"\x1b[0m"), probe.output())
+
+    @unittest.skipIf(shutil.which("strace") is None, "no strace to time the signal")
+    def test_a_continue_during_or_after_the_restore_at_exit_sets_nothing_again(self):
+        """strace times it: a first run finds the last call that sets the terminal and the
+        last change of the signal mask, both made by the restore at exit; a second run
+        sends SIGCONT as one of them returns."""
+        steps = ("colour", "1E", "mode", "0", "peek", "ready")
+        with tempfile.TemporaryDirectory() as folder:
+            trace = os.path.join(folder, "trace")
+            with Probe(*steps, tracer=("strace", "-qq", "-o", trace,
+                                       "-e", "trace=ioctl,rt_sigprocmask")) as probe:
+                probe.report()
+                self.assertEqual(probe.wait(), 0)
+            with open(trace) as calls:
+                calls = [line.split("(")[0] + (" set" if re.match(r"ioctl\(.*TCSETS", line) else "")
+                         for line in calls if line.startswith(("ioctl(", "rt_sigprocmask("))]
+        ioctls = [call for call in calls if call.startswith("ioctl")]
+        masks = calls.count("rt_sigprocmask")
+        for call, number in (("ioctl", len(ioctls) - ioctls[::-1].index("ioctl set")),
+                             ("rt_sigprocmask", masks)):
+            with self.subTest(call=call), Probe(*steps, tracer=(
+                    "strace", "-qq", "-o", "/dev/null",
+                    "-e", f"inject={call}:signal=SIGCONT:when={number}")) as probe:
+                probe.report()
+                self.assertEqual(probe.wait(), 0)
                 self.assert_put_back(probe)
                 self.assertTrue(probe.output().endswith(b"\x1b[0m"), probe.output())
 

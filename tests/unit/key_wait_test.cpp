@@ -81,4 +81,20 @@ TEST(RedirectedInput, FromAPipeGivesGetKeyCharZeroOnceTheWriterHasGone) {
   });
 }
 
+// A console whose input fails, as a terminal's that has hung up, brings no more keys
+// either: each wait ends at its first poll.
+TEST(ConsoleInputThatFails, GivesGetKeyCharZero) {
+  InFreshProcess([] {
+    simulated::QueueKey('A', 0x1E, 'a');
+    EXPECT_EQ(GetKeyChar().character, 'a');
+    simulated::EndConsoleInput();
+    for (int wait = 0; wait < 2; ++wait) {
+      const KeyChar end = GetKeyChar();
+      EXPECT_EQ(end.character, 0);
+      EXPECT_EQ(end.scanCode, 0);
+    }
+    EXPECT_EQ(simulated::CallsOf(Operation::Sleep).size(), 3u);
+  });
+}
+
 }  // namespace

@@ -9,7 +9,13 @@
 //                    rest of every longer line is dropped
 //   create NAME      creates or empties a file, writes to it, and says what each step gave
 //   hold NAME        holds a file open and tries to open and create it again
-// Each ends with exit code 0 (poll and drop end only by a signal).
+//   read NAME        opens a file for reading and reads one block of up to 15 bytes
+//   fill NAME        creates a file and writes three blocks of 1000 bytes to it, saying
+//                    what each wrote and, after a short one, the last error
+//   crash            says "ready", then writes through a null pointer
+//   bytes            writes bytes that are no text: stray UTF-8 parts, broken or empty
+//                    escape sequences and control characters, then "done"
+// Each ends with exit code 0 (poll and drop end only by a signal, crash by its fault).
 #include "library/library.hpp"
 
 namespace {
@@ -129,6 +135,23 @@ void ReadKeys() {
   }
 }
 
+[[noreturn]] void Crash() {
+  PutLine("ready");
+  // An address the compiler cannot see to be null, so that the store is made.
+  static volatile std::uintptr_t nowhere = 0;
+  *reinterpret_cast<volatile int*>(nowhere) = 1;
+  for (;;) {
+  }
+}
+
+void WriteNoText() {
+  // Each escape sequence ends, or is cut short by the next one, before the line end.
+  constexpr char NoText[] =
+      "\x80\xBF\xC3 \xFE\xFF \x1B[99;\x1B]0;\x07 \x1BP\x1B\\ \x01\x02\x0E\x0F\x1B#9\r\n";
+  PutText(NoText);
+  PutLine("done");
+}
+
 void CreateAndWrite() {
   const FileHandle file = CreateForWriting(Argument());
   PutOpenOutcome("create", file);
@@ -154,6 +177,44 @@ void HoldAndOpenAgain() {
   CloseFileHandle(again);
 }
 
+void OpenAndRead() {
+  const FileHandle file = OpenForReading(Argument());
+  PutOpenOutcome("open", file);
+  if (file != platform::INVALID_HANDLE_VALUE) {
+    char block[16];
+    const Result<std::uint32_t> read = ReadBlock(file, block, sizeof block - 1);
+    block[read.error ? 0 : read.value] = 0;
+    PutText("read ");
+    PutUnsigned(read.value);
+    PutText(read.error ? " failed [" : " [");
+    PutText(block);
+    PutLine("]");
+    CloseFileHandle(file);
+  }
+}
+
+void FillFile() {
+  constexpr std::uint32_t BlockSize = 1000;
+  static char block[BlockSize];
+  for (char& byte : block) {
+    byte = 'f';
+  }
+  const FileHandle file = CreateForWriting(Argument());
+  PutOpenOutcome("create", file);
+  for (int blocks = 0; blocks < 3 && file != platform::INVALID_HANDLE_VALUE; ++blocks) {
+    const std::uint32_t written = WriteBlock(file, block, BlockSize);
+    const platform::Dword code = platform::GetLastError();
+    PutText("wrote ");
+    PutUnsigned(written);
+    if (written < BlockSize) {
+      PutText(" error ");
+      PutUnsigned(code);
+    }
+    PutNewLine();
+  }
+  CloseFileHandle(file);
+}
+
 }  // namespace
 
 extern "C" void EntryRoutine() {
@@ -174,6 +235,14 @@ extern "C" void EntryRoutine() {
     CreateAndWrite();
   } else if (StartsWith(Words(), "hold")) {
     HoldAndOpenAgain();
+  } else if (StartsWith(Words(), "read")) {
+    OpenAndRead();
+  } else if (StartsWith(Words(), "fill")) {
+    FillFile();
+  } else if (StartsWith(Words(), "crash")) {
+    Crash();
+  } else if (StartsWith(Words(), "bytes")) {
+    WriteNoText();
   } else {
     PutLine("unknown");
   }

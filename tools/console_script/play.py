@@ -1,0 +1,484 @@
+"""Playing a script: each step against the program it started, with its verdict.
+
+A check waits for the screen to show what it expects, up to its time-out, so a
+script needs no pauses between typing and checking; it fails with what the screen
+showed last. A failed check is reported and the script goes on. A step after which
+the rest could only fail (a text that never came, a program that is not there, has
+ended too early or never ends) stops the script: the steps after it are not run.
+"""
+
+import dataclasses
+import os
+import signal
+import time
+
+from . import wine
+from .runner import ProgramRun
+
+
+@dataclasses.dataclass
+class Settings:
+    timeout: float = 5.0  # the longest a check or a wait waits
+    typing_delay: float = 0.03  # between two keys
+    repeat: float = 1.0  # between two presses of a key until a check holds
+    columns: int = 80
+    rows: int = 25
+
+
+# After a lone Escape the Linux build waits 50 ms for more bytes of a sequence: the
+# next key comes later than that, or both would be read as one Alt key.
+ESCAPE_GAP = 0.12
+
+# How long an ended program's session may take to end by itself.
+CLOSING_TIME = 2.0
+
+
+@dataclasses.dataclass
+class StepResult:
+    step: object
+    verdict: str  # passed, failed, not run
+    details: list = dataclasses.field(default_factory=list)
+    seconds: float = 0.0
+    stopped: bool = False  # the steps after it were not run
+
+
+@dataclasses.dataclass
+class ProgramEnd:
+    """How the program ended, and what of it had to be ended by the tool."""
+    status: int = None  # exit code, or minus the signal's number; None if the tool ended it
+    left_behind: list = dataclasses.field(default_factory=list)  # (pid, name) it had to end
+    wine_report: str = None
+
+
+@dataclasses.dataclass
+class Snapshot:
+    """The screen when the script ended."""
+    cells: list
+    text: list
+    cursor: tuple
+    cursor_visible: bool
+
+
+@dataclasses.dataclass
+class ScriptRun:
+    script: object
+    build: str
+    results: list = dataclasses.field(default_factory=list)
+    snapshot: Snapshot = None
+    events: list = dataclasses.field(default_factory=list)
+    output: bytes = b""
+    output_size: int = 0
+    ends: list = dataclasses.field(default_factory=list)  # a ProgramEnd per program
+    seconds: float = 0.0
+    program: str = None  # the command of the last program started
+
+    @property
+    def passed(self):
+        return all(result.verdict == "passed" for result in self.results)
+
+    @property
+    def failures(self):
+        return [result for result in self.results if result.verdict == "failed"]
+
+
+class StopScript(Exception):
+    """The step failed in a way that leaves nothing for the rest to do."""
+
+    def __init__(self, *details):
+        super().__init__(details[0] if details else "")
+        self.details = list(details)
+
+
+class CheckFailed(Exception):
+    def __init__(self, *details):
+        super().__init__(details[0] if details else "")
+        self.details = list(details)
+
+
+def find_program(folder, name):
+    """The program's file in its build's folder: the name itself, or name.exe."""
+    for candidate in (name, name + ".exe"):
+        path = os.path.join(folder, candidate)
+        if os.path.isfile(path):
+            return os.path.abspath(path)
+    return None
+
+
+class Player:
+    """Plays a script on the programs of one build's folder; the programs run in the
+    working folder given, or in the tool's own."""
+
+    def __init__(self, script, folder, build, settings, prefix, working_folder=None):
+        self.script = script
+        self.folder = folder
+        self.working_folder = working_folder
+        self.settings = dataclasses.replace(settings)
+        self.prefix = prefix
+        self.run = None  # the ProgramRun of the program started last
+        self.on_wine = False
+        self.outcome = ScriptRun(script, build)
+
+    def play(self):
+        started = time.monotonic()
+        steps = list(self.script.steps)
+        try:
+            while steps:
+                result = self.play_step(steps.pop(0))
+                self.outcome.results.append(result)
+                if result.stopped:
+                    self.outcome.results += [StepResult(rest, "not run") for rest in steps]
+                    break
+        finally:
+            self.finish_program()
+        self.outcome.seconds = time.monotonic() - started
+        return self.outcome
+
+    def play_step(self, step):
+        began = time.monotonic()
+        result = StepResult(step, "passed")
+        try:
+            note = self.perform(step)
+            if note:
+                result.details.append(note)
+        except CheckFailed as failure:
+            result.verdict, result.details = "failed", failure.details
+        except StopScript as failure:
+            result.verdict, result.details = "failed", failure.details
+            result.stopped = True
+        result.seconds = time.monotonic() - began
+        return result
+
+    # ----- the program ------------------------------------------------------------
+
+    def running(self):
+        """The running program, or the reason the step cannot go on."""
+        if self.run is None:
+            raise StopScript("no program is running")
+        if self.run.ended():
+            self.run.read_until(time.monotonic())
+            raise StopScript(f"the program {self.describe_end()} before this step")
+        return self.run
+
+    def describe_end(self):
+        """How the program ended, to follow "the program"."""
+        status = self.run.status
+        if status is None:
+            return "is still running"
+        if status < 0:
+            try:
+                name = signal.Signals(-status).name
+            except ValueError:
+                name = f"signal {-status}"
+            return f"was ended by {name} ({signal.strsignal(-status)})"
+        report = self.wine_report()
+        return f"ended with exit code {status}" + (f"; Wine: {report}" if report else "")
+
+    def wine_report(self):
+        """Wine's own line about a fault that ended the program, if it wrote one."""
+        if not self.on_wine:
+            return None
+        marker = b"wine: Unhandled "
+        place = self.run.output.find(marker)
+        if place < 0:
+            return None
+        line = self.run.output[place + len("wine: "):].split(b"\r")[0].split(b"\n")[0]
+        return line.decode("utf-8", "replace").split(", starting debugger")[0]
+
+    def finish_program(self):
+        """Ends the program of the last start and keeps what it left: the screen,
+        the transcript, how it ended."""
+        run = self.run
+        if run is None:
+            return
+        if run.ended():
+            run.settle(CLOSING_TIME)
+        killed = run.stop()
+        if any(pid == run.pid for pid, _ in killed):
+            end = ProgramEnd(None)
+        else:
+            end = ProgramEnd(run.status, killed, self.wine_report())
+        self.outcome.ends.append(end)
+        screen = run.screen
+        self.outcome.snapshot = Snapshot(screen.cells(), screen.text(), screen.cursor(),
+                                         screen.cursor_visible)
+        self.outcome.events += run.events
+        self.outcome.output += bytes(run.output)
+        self.outcome.output_size += run.output_size
+        run.close()
+        self.run = None
+
+    def timeout_of(self, step):
+        return step.timeout if step.timeout is not None else self.settings.timeout
+
+    def deadline(self, step):
+        return time.monotonic() + self.timeout_of(step)
+
+    # ----- the steps ------------------------------------------------------------------
+
+    def perform(self, step):
+        """Does the step; gives a note for its line, or raises CheckFailed or
+        StopScript."""
+        return getattr(self, "do_" + step.action.replace("-", "_"))(step)
+
+    def do_set(self, step):
+        if step.setting == "size":
+            self.settings.columns, self.settings.rows = step.size
+        elif step.setting == "typing":
+            self.settings.typing_delay = step.seconds
+        else:
+            setattr(self.settings, step.setting, step.seconds)
+
+    def do_start(self, step):
+        if self.run is not None and not self.run.ended():
+            raise StopScript("the program started before is still running")
+        self.finish_program()
+        path = find_program(self.folder, step.program)
+        if path is None:
+            raise StopScript(f"there is no program {step.program} (nor {step.program}.exe) "
+                             f"in {self.folder}")
+        self.on_wine = wine.is_windows_program(path)
+        environment = dict(os.environ, TERM="xterm")
+        for name in ("LINES", "COLUMNS"):
+            environment.pop(name, None)
+        if self.on_wine:
+            try:
+                self.prefix.prepare()
+            except (OSError, RuntimeError) as error:
+                raise StopScript(f"Wine cannot be made ready: {error}") from None
+            command = self.prefix.command(path, step.arguments)
+            environment = self.prefix.environment(environment)
+        else:
+            command = [path, *step.arguments]
+        self.outcome.program = " ".join(command)
+        try:
+            self.run = ProgramRun(command, self.settings.rows, self.settings.columns,
+                                  environment, self.working_folder)
+        except OSError as error:
+            raise StopScript(f"{path} cannot be started: {error.strerror}") from None
+        return "under Wine" if self.on_wine else None
+
+    def type_keys(self, keys):
+        run = self.running()
+        for data in keys:
+            self.wait_for_reader()
+            run.write(data)
+            gap = ESCAPE_GAP if data == b"\x1b" else 0.0
+            run.pause(max(self.settings.typing_delay, gap))
+
+    def wait_for_reader(self):
+        """Types only into a program that waits for input, as a person would: one that
+        is about to turn echo off would have the terminal echo the key first. A Wine
+        console takes the terminal's input when its program first asks for input."""
+        run = self.run
+        if run.reads_input():
+            return
+        deadline = time.monotonic() + self.settings.timeout
+        if not run.read_until(deadline, lambda: run.ended() or run.reads_input()):
+            raise StopScript(f"the program reads no input: it was not waiting for a key or "
+                             f"a line after {self.settings.timeout:g} s")
+        self.running()
+
+    def do_type(self, step):
+        keys = [character.encode() for character in step.text]
+        self.type_keys(keys + ([b"\r"] if step.enter else []))
+
+    def do_press(self, step):
+        keys = [data for _, data in step.keys]
+        if step.until is None:
+            self.type_keys(keys)
+            return None
+        deadline = self.deadline(step.until)
+        presses = 0
+        while True:
+            self.type_keys(keys)
+            presses += 1
+            wait_until = min(deadline, time.monotonic() + self.settings.repeat)
+            try:
+                self.check(step.until, wait_until)
+                return f"pressed {presses} times" if presses > 1 else None
+            except CheckFailed as failure:
+                # What the program does with keys after that is anyone's guess.
+                if time.monotonic() >= deadline or self.run.ended():
+                    raise StopScript(*failure.details, f"pressed {presses} times") from None
+
+    def do_pause(self, step):
+        if self.run is None:
+            time.sleep(step.seconds)
+        else:
+            self.run.pause(step.seconds)
+
+    def do_end_input(self, step):
+        run = self.running()
+        if self.on_wine:
+            raise StopScript("a Wine console has no end of input that can be typed: the "
+                             "terminal takes Ctrl+Z, and Ctrl+D is a character like any other")
+        character = run.end_of_file_character()
+        if character in (b"\0", 0):
+            raise StopScript("the terminal has no end-of-file character")
+        run.write(character)
+
+    def do_wait(self, step):
+        try:
+            self.check(step, self.deadline(step))
+        except CheckFailed as failure:
+            raise StopScript(*failure.details) from None
+
+    def do_expect_row(self, step):
+        self.check(step, self.deadline(step))
+
+    do_expect_screen = do_expect_colours = do_expect_cursor = do_expect_row
+
+    def do_expect_exit(self, step):
+        if self.run is None:
+            raise StopScript("no program was started")
+        timeout = self.timeout_of(step)
+        status = self.run.wait_for_end(time.monotonic() + timeout)
+        if status is None:
+            self.finish_program()
+            raise StopScript(f"expected the program to end with exit code {step.code}; it "
+                             f"had not ended after {timeout:g} s: it hangs or waits for "
+                             "input, and was killed")
+        if status < 0 or status != step.code % 256:
+            raise CheckFailed(f"expected exit code {step.code}; the program "
+                              f"{self.describe_end()}")
+
+    # ----- checks -------------------------------------------------------------------
+
+    def check(self, step, deadline):
+        """Waits until the check holds; raises CheckFailed with the difference."""
+        if self.run is None:
+            raise StopScript("no program was started")
+        compare = COMPARISONS[step.action]
+        screen = self.run.screen
+        problem = compare(step, screen)
+        if problem is None:
+            return
+        if problem.at_once:
+            raise CheckFailed(*problem.details)
+        holds = self.run.read_until(deadline, lambda: compare(step, screen) is None)
+        if holds:
+            return
+        problem = compare(step, screen)
+        waited = "" if self.run.ended() else f" after {self.timeout_of(step):g} s"
+        ended = ([f"the program {self.describe_end()}"] if self.run.ended() else [])
+        raise CheckFailed(problem.details[0] + waited, *problem.details[1:], *ended)
+
+
+
+# ----- what each check compares ---------------------------------------------------------
+
+
+@dataclasses.dataclass
+class Difference:
+    details: list
+    at_once: bool = False  # no wait can mend it: a row outside the screen, say
+
+
+def quoted(text):
+    return '"' + text + '"'
+
+
+def pointer(expected, shown, indent):
+    """A line with a ^ under the first column where the two texts differ; none when
+    one of them is empty."""
+    if not expected or not shown:
+        return None
+    column = next((index for index, (a, b) in enumerate(zip(expected, shown)) if a != b),
+                  min(len(expected), len(shown)))
+    return " " * (indent + 1 + column) + f"^ column {column}"
+
+
+def without_none(lines):
+    return [line for line in lines if line is not None]
+
+
+def outside(step, screen):
+    if step.row is not None and not 0 <= step.row < screen.rows:
+        return Difference([f"row {step.row} is outside the screen's {screen.rows} rows "
+                           f"(0 to {screen.rows - 1})"], at_once=True)
+    return None
+
+
+def compare_text(step, screen):
+    # Rows with the blanks at their ends: a prompt's text ends in a blank.
+    if any(step.text in row.ljust(screen.columns) for row in screen.text()):
+        return None
+    return Difference([f"{quoted(step.text)} did not appear on the screen"])
+
+
+def compare_row(step, screen):
+    wrong = outside(step, screen)
+    if wrong:
+        return wrong
+    shown = screen.text()[step.row]
+    expected = step.text.rstrip()
+    if shown == expected:
+        return None
+    return Difference(without_none([f"row {step.row} differs", "expected: " + quoted(expected),
+                                    "shown:    " + quoted(shown), pointer(expected, shown, 10)]))
+
+
+def compare_screen(step, screen):
+    if len(step.rows) > screen.rows:
+        return Difference([f"{len(step.rows)} rows expected, the screen has {screen.rows}"],
+                          at_once=True)
+    shown = screen.text()
+    expected = step.rows + [""] * (screen.rows - len(step.rows))
+    differing = [row for row in range(screen.rows) if shown[row] != expected[row]]
+    if not differing:
+        return None
+    details = [f"the screen differs in {len(differing)} "
+               f"row{'s' if len(differing) > 1 else ''}"]
+    for row in differing:
+        details += [f"row {row:2} expected: {quoted(expected[row])}",
+                    f"       shown:    {quoted(shown[row])}",
+                    pointer(expected[row], shown[row], 17)]
+    return Difference(without_none(details))
+
+
+def compare_colours(step, screen):
+    wrong = outside(step, screen)
+    if wrong:
+        return wrong
+    first, last = step.columns or (0, screen.columns - 1)
+    if not 0 <= first <= last < screen.columns:
+        return Difference([f"columns {first} to {last} are outside the screen's "
+                           f"{screen.columns} columns"], at_once=True)
+    shown = screen.attributes(step.row)[first:last + 1]
+    if all(attribute == step.attribute for attribute in shown):
+        return None
+    return Difference([f"colours of row {step.row} differ",
+                       f"expected: {step.attribute:02X} in columns {first} to {last}",
+                       "shown:    " + attribute_runs(shown, first)])
+
+
+def attribute_runs(attributes, first):
+    """Attributes as runs: "1F in columns 0 to 9, 4E in 10 to 16"."""
+    runs = []
+    for offset, attribute in enumerate(attributes):
+        if runs and runs[-1][0] == attribute:
+            runs[-1][2] = first + offset
+        else:
+            runs.append([attribute, first + offset, first + offset])
+    return ", ".join(f"{attribute:02X} in column {start}" if start == end else
+                     f"{attribute:02X} in columns {start} to {end}"
+                     for attribute, start, end in runs)
+
+
+def compare_cursor(step, screen):
+    shown = screen.cursor()
+    if shown == (step.row, step.column):
+        return None
+    return Difference(["the cursor is elsewhere",
+                       f"expected: row {step.row} column {step.column}",
+                       f"shown:    row {shown[0]} column {shown[1]}"])
+
+
+COMPARISONS = {
+    "wait": compare_text,
+    "expect-row": compare_row,
+    "expect-screen": compare_screen,
+    "expect-colours": compare_colours,
+    "expect-cursor": compare_cursor,
+}
+

@@ -1,0 +1,135 @@
+"""The Wine prefix of the tool's own, in which Windows programs run.
+
+Runs of the tool at the same time share the prefix: each holds it with a shared
+lock, and the last one out stops its server and helpers, so that nothing is left
+running and no other run loses its programs; nobody else's prefix is touched. The
+prefix is made once (seconds); its server and helpers are started before the first
+program, on /dev/null: started by a program instead, they would write to its terminal
+and keep it open after the program's end.
+"""
+
+import fcntl
+import os
+import shutil
+import subprocess
+import time
+
+READY_MARK = ".console-script-ready"
+SERVER_STOP_TIME = 10.0
+
+# No display, no desktop integration, and no debugger on a crash: Wine's one-line
+# report of the fault is shown instead of a debugger's listing.
+OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
+
+
+def default_folder():
+    cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    return os.path.join(cache, "console-script")
+
+
+def is_windows_program(path):
+    """A PE file: named .exe, or starting with the MZ header."""
+    if path.lower().endswith(".exe"):
+        return True
+    try:
+        with open(path, "rb") as program:
+            return program.read(2) == b"MZ"
+    except OSError:
+        return False
+
+
+class WinePrefix:
+    def __init__(self, folder):
+        self.folder = os.path.abspath(folder)  # Wine takes no other
+        self.path = os.path.join(self.folder, "wine-prefix")
+        self._use = None  # the shared lock of a run that uses the prefix
+
+    def environment(self, base):
+        environment = {name: value for name, value in base.items()
+                       if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        environment.update(WINEPREFIX=self.path, WINEDEBUG="-all", WINEDLLOVERRIDES=OVERRIDES)
+        return environment
+
+    def command(self, program, arguments):
+        wine = shutil.which("wine")
+        if wine is None:
+            raise RuntimeError("wine is not installed: a Windows program needs it")
+        return [wine, program, *arguments]
+
+    def prepare(self):
+        """Makes the prefix if it is new, and starts its server and helpers: before
+        the run's first Windows program, and again should the server have gone."""
+        if self._use is None:
+            os.makedirs(self.folder, exist_ok=True)
+            self._use = open(self.path + ".users.lock", "w")
+            # Waits while the last user before stops the server.
+            fcntl.flock(self._use, fcntl.LOCK_SH)
+        with self._setting_up():
+            if not os.path.exists(os.path.join(self.path, READY_MARK)):
+                self._make()
+            if not self.server_running():
+                self._quietly(["wineserver", "-p60"])
+                self._quietly(["wine", "wineboot"])
+
+    def _setting_up(self):
+        lock = open(self.path + ".setup.lock", "w")
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        return lock
+
+    def _make(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+        os.makedirs(self.path)
+        self._quietly(["wineboot", "-i"])
+        # The server of the making ends a few seconds after it; one that stays is
+        # started after it.
+        self._quietly(["wineserver", "-w"])
+        with open(os.path.join(self.path, READY_MARK), "w"):
+            pass
+
+    def _quietly(self, command):
+        subprocess.run(command, env=self.environment(os.environ), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       start_new_session=True, check=False, timeout=120)
+
+    def server_id(self):
+        status = os.stat(self.path)
+        return f"server-{status.st_dev:x}-{status.st_ino:x}"
+
+    def server_process(self):
+        """The wineserver of this prefix, if one runs: its working folder is the
+        prefix's folder in Wine's server directory."""
+        ending = "/" + self.server_id()
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/comm") as comm:
+                    if not comm.read().startswith("wineserver"):
+                        continue
+                if os.readlink(f"/proc/{entry}/cwd").endswith(ending):
+                    return int(entry)
+            except OSError:
+                continue
+        return None
+
+    def server_running(self):
+        return self.server_process() is not None
+
+    def close(self):
+        """Lets the prefix go; the last run out stops its server and every Wine
+        process of it."""
+        if self._use is None:
+            return
+        try:
+            fcntl.flock(self._use, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            pass  # another run still uses it
+        else:
+            with self._setting_up():
+                if self.server_running():
+                    self._quietly(["wineserver", "-k"])
+                    deadline = time.monotonic() + SERVER_STOP_TIME
+                    while self.server_running() and time.monotonic() < deadline:
+                        time.sleep(0.02)
+        self._use.close()
+        self._use = None
