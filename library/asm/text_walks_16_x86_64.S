@@ -12,24 +12,25 @@
   .text
 
 // ----- LengthInVectors16(text) -------------------------------------------------------
-// Changes RAX, RCX, RDX and XMM0 to XMM4 alone: TrimInVectors16 counts on it.
 
-  .p2align 5
-BEGIN_ROUTINE(SYMBOL(LengthInVectors16))
+// The length of the text at RDI, into RAX; at each end of the walk, \done. Changes RAX,
+// RCX, RDX and XMM0 to XMM4 alone, and stores nothing: TrimInVectors16 walks the same
+// way.
+.macro LENGTH_OF_TEXT done
   pxor %xmm0, %xmm0
   movl %edi, %ecx
   andl $(PAGE - 1), %ecx
   cmpl $(PAGE - VECTOR), %ecx
-  ja .Llength_head_at_page_end
+  ja .Llength_head_at_page_end\@
   movdqu (%rdi), %xmm1
   pcmpeqb %xmm0, %xmm1
   pmovmskb %xmm1, %eax
   testl %eax, %eax
-  jz .Llength_after_head
+  jz .Llength_after_head\@
   bsfl %eax, %eax
-  ret
+  \done
 
-.Llength_head_at_page_end:
+.Llength_head_at_page_end\@:
   // The aligned vector that holds the first byte, less its bytes before the text.
   andl $(VECTOR - 1), %ecx
   movq %rdi, %rdx
@@ -39,29 +40,29 @@ BEGIN_ROUTINE(SYMBOL(LengthInVectors16))
   pmovmskb %xmm1, %eax
   shrl %cl, %eax
   testl %eax, %eax
-  jz .Llength_after_head
+  jz .Llength_after_head\@
   bsfl %eax, %eax
-  ret
+  \done
 
-.Llength_after_head:
+.Llength_after_head\@:
   // RDX: the first aligned vector not wholly looked at.
   movq %rdi, %rdx
   andq $-VECTOR, %rdx
   addq $VECTOR, %rdx
   .rept 3
   testl $(ROUND - VECTOR), %edx
-  jz .Llength_rounds
+  jz .Llength_rounds\@
   movdqa (%rdx), %xmm1
   pcmpeqb %xmm0, %xmm1
   pmovmskb %xmm1, %eax
   testl %eax, %eax
-  jnz .Llength_found
+  jnz .Llength_found\@
   addq $VECTOR, %rdx
   .endr
 
-.Llength_rounds:
+.Llength_rounds\@:
   .p2align 5
-.Llength_round:
+.Llength_round\@:
   movdqa (%rdx), %xmm1
   movdqa 16(%rdx), %xmm2
   pminub 32(%rdx), %xmm1
@@ -71,7 +72,7 @@ BEGIN_ROUTINE(SYMBOL(LengthInVectors16))
   pmovmskb %xmm1, %eax
   addq $ROUND, %rdx
   testl %eax, %eax
-  jz .Llength_round
+  jz .Llength_round\@
 
   // The round before RDX holds the terminator: the marks of all its 64 bytes.
   subq $ROUND, %rdx
@@ -93,11 +94,16 @@ BEGIN_ROUTINE(SYMBOL(LengthInVectors16))
   pmovmskb %xmm4, %ecx
   shlq $48, %rcx
   orq %rcx, %rax
-.Llength_found:
+.Llength_found\@:
   bsfq %rax, %rax
   addq %rdx, %rax
   subq %rdi, %rax
-  ret
+  \done
+.endm
+
+  .p2align 5
+BEGIN_ROUTINE(SYMBOL(LengthInVectors16))
+  LENGTH_OF_TEXT ret
 END_SYMBOL(SYMBOL(LengthInVectors16))
 
 // ----- CompareInVectors16(first, second) ---------------------------------------------
@@ -424,12 +430,14 @@ BEGIN_ROUTINE(SYMBOL(CopyInVectors16))
 END_SYMBOL(SYMBOL(CopyInVectors16))
 
 // ----- TrimInVectors16(text, byte) ---------------------------------------------------
-// As TrimInVectors32 does, 16 bytes at a time from the end.
+// As TrimInVectors32 does, the length walked as LengthInVectors16 walks it, then 16
+// bytes at a time from the end.
 
   .p2align 5
 BEGIN_ROUTINE(SYMBOL(TrimInVectors16))
   movzbl %sil, %esi
-  call SYMBOL(LengthInVectors16)
+  LENGTH_OF_TEXT "jmp .Ltrim_length"
+.Ltrim_length:
   testl %eax, %eax
   jz 3f
   imull $0x01010101, %esi, %ecx

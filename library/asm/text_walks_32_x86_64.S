@@ -32,24 +32,24 @@
   .text
 
 // ----- LengthInVectors32(text) -------------------------------------------------------
-// Changes RAX, RCX, RDX and YMM0 to YMM3 alone: TrimInVectors32 counts on it.
 
-  .p2align 5
-BEGIN_ROUTINE(SYMBOL(LengthInVectors32))
+// The length of the text at RDI, into RAX; at each end of the walk, \done. Changes RAX,
+// RCX, RDX and YMM0 to YMM3 alone, and stores nothing: TrimInVectors32 walks the same
+// way.
+.macro LENGTH_OF_TEXT done
   vpxor %xmm0, %xmm0, %xmm0
   movl %edi, %ecx
   andl $(PAGE - 1), %ecx
   cmpl $(PAGE - VECTOR), %ecx
-  ja .Llength_head_at_page_end
+  ja .Llength_head_at_page_end\@
   vpcmpeqb (%rdi), %ymm0, %ymm1
   vpmovmskb %ymm1, %eax
   testl %eax, %eax
-  jz .Llength_after_head
+  jz .Llength_after_head\@
   tzcntl %eax, %eax
-  vzeroupper
-  ret
+  \done
 
-.Llength_head_at_page_end:
+.Llength_head_at_page_end\@:
   // CL is the text's place in its page; a shift of 32 bits counts its low five bits
   // alone, the text's place in its aligned vector.
   movq %rdi, %rdx
@@ -58,29 +58,28 @@ BEGIN_ROUTINE(SYMBOL(LengthInVectors32))
   vpmovmskb %ymm1, %eax
   shrl %cl, %eax
   testl %eax, %eax
-  jz .Llength_after_head
+  jz .Llength_after_head\@
   tzcntl %eax, %eax
-  vzeroupper
-  ret
+  \done
 
-.Llength_after_head:
+.Llength_after_head\@:
   // RDX: the first aligned vector not wholly looked at.
   movq %rdi, %rdx
   andq $-VECTOR, %rdx
   addq $VECTOR, %rdx
   .rept 3
   testl $(ROUND - VECTOR), %edx
-  jz .Llength_rounds
+  jz .Llength_rounds\@
   vpcmpeqb (%rdx), %ymm0, %ymm1
   vpmovmskb %ymm1, %eax
   testl %eax, %eax
-  jnz .Llength_found
+  jnz .Llength_found\@
   addq $VECTOR, %rdx
   .endr
 
-.Llength_rounds:
+.Llength_rounds\@:
   .p2align 5
-.Llength_round:
+.Llength_round\@:
   vmovdqa (%rdx), %ymm1
   vpminub 32(%rdx), %ymm1, %ymm1
   vmovdqa 64(%rdx), %ymm2
@@ -90,7 +89,7 @@ BEGIN_ROUTINE(SYMBOL(LengthInVectors32))
   vpmovmskb %ymm3, %eax
   subq $-ROUND, %rdx
   testl %eax, %eax
-  jz .Llength_round
+  jz .Llength_round\@
 
   // The round before RDX holds the terminator: the marks of its first 64 bytes, or else
   // of its last 64.
@@ -107,12 +106,16 @@ BEGIN_ROUTINE(SYMBOL(LengthInVectors32))
   vpmovmskb %ymm2, %eax
   salq $32, %rax
   orq %rcx, %rax
-.Llength_found:
+.Llength_found\@:
   tzcntq %rax, %rax
   addq %rdx, %rax
   subq %rdi, %rax
-  vzeroupper
-  ret
+  \done
+.endm
+
+  .p2align 5
+BEGIN_ROUTINE(SYMBOL(LengthInVectors32))
+  LENGTH_OF_TEXT "vzeroupper; ret"
 END_SYMBOL(SYMBOL(LengthInVectors32))
 
 // ----- CompareInVectors32(first, second) ---------------------------------------------
@@ -440,14 +443,15 @@ BEGIN_ROUTINE(SYMBOL(CopyInVectors32))
 END_SYMBOL(SYMBOL(CopyInVectors32))
 
 // ----- TrimInVectors32(text, byte) ---------------------------------------------------
-// The length first; then the text's last 32 bytes, and the 32 before them, and so on, for
+// The length first, walked as LengthInVectors32 walks it; then the text's last 32 bytes, and the 32 before them, and so on, for
 // the last byte that differs from the trimmed one; fewer than 32 a byte at a time. The
 // one byte written is the terminator after it.
 
   .p2align 5
 BEGIN_ROUTINE(SYMBOL(TrimInVectors32))
   movzbl %sil, %esi
-  call SYMBOL(LengthInVectors32)
+  LENGTH_OF_TEXT "jmp .Ltrim_length"
+.Ltrim_length:
   testl %eax, %eax
   jz 3f
   vmovd %esi, %xmm1
@@ -475,8 +479,8 @@ BEGIN_ROUTINE(SYMBOL(TrimInVectors32))
   leaq -(VECTOR - 1)(%rax,%rcx), %rax
 5:
   movb $0, (%rdi,%rax)
-  vzeroupper
 3:
+  vzeroupper
   ret
 END_SYMBOL(SYMBOL(TrimInVectors32))
 

@@ -26,10 +26,11 @@ enum class WalkKind : std::uint8_t {
   return (features & Avx2Usable) != 0 ? WalkKind::Vectors32 : WalkKind::Vectors16;
 }
 
-// The choice once the features are known: the word is compared with the two answers that
-// choose vectors, which costs a load, a comparison and a branch that is always taken the
-// same way.
-[[gnu::always_inline]] inline WalkKind ChosenWalk() {
+// The walk in vectors that the features choose, once they are known: the word is compared
+// with the two answers that choose vectors, which costs a load, a comparison and a branch
+// that goes the same way every time. BlockByBlock both where they choose no vectors and
+// where nobody has asked yet.
+[[gnu::always_inline]] inline WalkKind KnownWalk() {
   using namespace library::processor;
   const std::uint32_t known = ProcessorFeatures & (FeaturesAsked | UnderValgrind | Avx2Usable);
   if (known == (FeaturesAsked | Avx2Usable)) {
@@ -38,7 +39,13 @@ enum class WalkKind : std::uint8_t {
   if (known == FeaturesAsked) {
     return WalkKind::Vectors16;
   }
-  return ChosenWalkOnceAsked();
+  return WalkKind::BlockByBlock;
+}
+
+// The walk, with the processor asked first where nobody has asked yet.
+[[gnu::always_inline]] inline WalkKind ChosenWalk() {
+  const WalkKind known = KnownWalk();
+  return known != WalkKind::BlockByBlock ? known : ChosenWalkOnceAsked();
 }
 
 }  // namespace library::text_blocks
