@@ -1,20 +1,28 @@
 # Flags shared by every target, and the stricter ones of the code that ships.
 
-add_compile_options(-Wall -Wextra -Wpedantic -Werror)
+# Warnings are errors in the project's own build; a project that takes the library in
+# sees its warnings, but its build does not stop on them, whatever its compiler.
+# NASM takes none of these: they are for the C, C++ and GNU as compilers alone.
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX,ASM>:-Wall;-Wextra;-Wpedantic>")
+if(PROJECT_IS_TOP_LEVEL)
+  add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX,ASM>:-Werror>")
+  # NASM's warnings are its own: those it gives by default, as errors.
+  add_compile_options($<$<COMPILE_LANGUAGE:ASM_NASM>:-Werror>)
+endif()
 # Assembly sources are no ISO C, yet their preprocessor would hold them to C90, which
 # has no empty macro argument; and the symbol prefix of C names is empty on ELF.
 add_compile_options($<$<COMPILE_LANGUAGE:ASM>:-Wno-pedantic>)
 
 # The library and the platform layers: no exceptions, no RTTI, no unwind tables,
 # one section per routine so that a program keeps only what it calls.
-add_library(product_flags INTERFACE)
-target_compile_options(product_flags INTERFACE
+add_library(cotter_product_flags INTERFACE)
+target_compile_options(cotter_product_flags INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
   -fno-asynchronous-unwind-tables -fno-unwind-tables
   -ffunction-sections -fdata-sections)
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   # The Windows program runs with no C runtime: nothing may expect one.
-  target_compile_options(product_flags INTERFACE -fno-stack-protector -ffreestanding)
+  target_compile_options(cotter_product_flags INTERFACE -fno-stack-protector -ffreestanding)
 endif()
 
 # Is this a 64-bit build? The listings show full-width values there.

@@ -1,5 +1,6 @@
 // What the library's files share and programs do not see: the state that more than
-// one file uses, and the internal routines.
+// one file uses, and the internal routines. The state has symbols of the library's own
+// (cotter_ConsoleState), so that a program may give its own data any of these names.
 #pragma once
 
 #include <cstdint>
@@ -10,40 +11,59 @@
 // The console: handles fetched once, on the first console call, and never closed.
 struct ConsoleRecord {
   std::uint8_t initialised;  // 0 until SetUpConsole has run, then 1 for good
+  // 0 until SetUpConsoleInput has run, then 1 for good: whether standard input is a
+  // console is asked only by the first routine that reads it, so that a program that
+  // only writes asks nothing of its input.
+  std::uint8_t inputKnown;
   platform::Handle inputHandle;
   platform::Handle outputHandle;
   platform::Dword writeCount;  // what the last write reported; nothing reads it
   // A standard stream that is a file or a pipe is no console: output to it goes
-  // through WriteFile. Decided once, by SetUpConsole.
+  // through WriteFile. Decided once, by SetUpConsole for output and by
+  // SetUpConsoleInput for input.
   bool outputIsConsole;
   bool inputIsConsole;
-  // The last read of standard input found its end: redirected input at its end, or a
-  // console whose input operations fail.
+  // The last read of standard input found its end: redirected input at its end, a
+  // console read that delivered nothing, a console whose input operations failed (a
+  // terminal that has hung up, say). Each line read and key poll sets it anew;
+  // IsEndOfInput gives it.
   bool inputEnded;
 };
 
-inline constinit ConsoleRecord ConsoleState{};
+inline constinit ConsoleRecord ConsoleState __asm__("cotter_ConsoleState"){};
 
 // Shared by PutChar, PutHexByte and PutBinarySized for the text of one call.
-inline constinit char ScratchBuffer[512]{};
+inline constinit char ScratchBuffer[512] __asm__("cotter_ScratchBuffer"){};
 
-inline constexpr char HexDigits[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                       '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+inline constexpr char HexDigits[16] __asm__("cotter_HexDigits") = {
+    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
 
 // The count of the last console line read (GetLine) or file read (ReadBlock).
-inline constinit std::uint32_t ReadCount = 0;
+inline constinit std::uint32_t ReadCount __asm__("cotter_ReadCount") = 0;
 
 // The last clock reading of the clock routines (local time) or of SeedFromClock (UTC).
-inline constinit platform::SystemTime TimeBuffer{};
+inline constinit platform::SystemTime TimeBuffer __asm__("cotter_TimeBuffer"){};
 
-// Fetches the standard handles and learns whether each is a console.
+// Fetches the standard handles and learns whether standard output is a console.
 void SetUpConsole();
+
+// Sets the console up if no call has yet, then learns whether standard input is a
+// console.
+void SetUpConsoleInput();
 
 // What every console routine does first: sets the console up on the first such call of
 // a process.
 inline void EnsureConsole() {
   if (ConsoleState.initialised == 0) [[unlikely]] {
     SetUpConsole();
+  }
+}
+
+// What a routine does first that reads standard input one way from a console and
+// another from a file or a pipe: EnsureConsole, and whether the input is a console.
+inline void EnsureConsoleInput() {
+  if (ConsoleState.inputKnown == 0) [[unlikely]] {
+    SetUpConsoleInput();
   }
 }
 
@@ -80,15 +100,15 @@ struct ReadAheadBuffer {
   char bytes[4096];
   std::uint32_t next;  // the first byte not yet taken
   std::uint32_t end;   // one past the last byte read
-  bool ended;          // the last read found the input's end (or failed)
 };
 
-inline constinit ReadAheadBuffer RedirectedInput{};
+inline constinit ReadAheadBuffer RedirectedInput __asm__("cotter_RedirectedInput"){};
 
 // Reads the next block of redirected standard input into RedirectedInput, all of
 // which has been taken. With wait set it waits for input, as a line read does;
 // without, it reads only what is there already: nothing from a pipe that holds no
-// byte yet, while a file has its next byte until its end. True when bytes came.
+// byte yet, while a file has its next byte until its end. True when bytes came;
+// ConsoleState.inputEnded tells whether the input's end (or a failed read) came instead.
 bool FillRedirectedInput(bool wait);
 
 // Recodes the character and scan code of a key press by the keys held with it:

@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-#include "platform/calling_convention.hpp"
-
 namespace platform {
 
 using Bool = std::int32_t;
@@ -181,8 +179,14 @@ inline constexpr Dword FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x0100;
 inline constexpr Dword FORMAT_MESSAGE_IGNORE_INSERTS = 0x0200;
 inline constexpr Dword FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
 
-// Sleep: the wait that never ends.
+// Sleep and WaitForSingleObject: the wait that never ends.
 inline constexpr Dword INFINITE = 0xFFFFFFFF;
+
+// What WaitForSingleObject gives: the object is signalled, the time is up, or the wait
+// failed.
+inline constexpr Dword WAIT_OBJECT_0 = 0x00000000;
+inline constexpr Dword WAIT_TIMEOUT = 0x00000102;
+inline constexpr Dword WAIT_FAILED = 0xFFFFFFFF;
 
 // Message boxes.
 inline constexpr std::uint32_t MB_OK = 0x00;
@@ -232,6 +236,11 @@ Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void* co
 Bool PeekConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* read);
 Bool ReadConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* read);
 Bool FlushConsoleInputBuffer(Handle input);
+// How many input events are pending, without taking any or waiting for one.
+Bool GetNumberOfConsoleInputEvents(Handle input, Dword* count);
+// Waits until the object is signalled or the milliseconds have passed (0: only looks,
+// INFINITE: no limit). A console input is signalled while input events are pending.
+Dword WaitForSingleObject(Handle object, Dword milliseconds);
 
 // The screen buffer.
 Bool GetConsoleScreenBufferInfo(Handle output, ConsoleScreenBufferInfo* info);
@@ -276,6 +285,6 @@ std::int32_t MessageBoxA(Handle owner, const char* text, const char* caption, st
 
 }  // namespace platform
 
-// The program's entry routine, defined by the program: the image's entry point on
-// Windows, called by the start-up of the posix layer on Linux. It never returns.
-extern "C" [[noreturn]] void EntryRoutine();
+// The program's entry routine, defined by the program: called by the start of the
+// program in each layer (or, on Windows, the image's entry point itself).
+extern "C" void EntryRoutine() __asm__("EntryRoutine");

@@ -6,13 +6,14 @@
 
 #include "library/asm/processor_features.inc"
 
+// Under symbols of the library's own, so that a program may use these names.
 extern "C" {
 // 0 at load; once the questions were asked, FeaturesAsked and the bits of what was found.
-extern std::uint32_t ProcessorFeatures;
+extern std::uint32_t ProcessorFeatures __asm__("cotter_ProcessorFeatures");
 
 // Asks the processor and whether the program runs under valgrind, stores the answer in
 // ProcessorFeatures and returns it. Changes nothing that a C routine may not change.
-std::uint32_t AskProcessorFeatures();
+std::uint32_t AskProcessorFeatures() __asm__("cotter_AskProcessorFeatures");
 }
 
 namespace library::processor {

@@ -23,14 +23,14 @@
 
   .bss
   .p2align 2
-BEGIN_OBJECT(SYMBOL(ProcessorFeatures))
+BEGIN_OBJECT(cotter_ProcessorFeatures)
 .Lfeatures:
   .zero 4
-END_SYMBOL(SYMBOL(ProcessorFeatures))
+END_SYMBOL(cotter_ProcessorFeatures)
 
   .text
 
-BEGIN_ROUTINE(SYMBOL(AskProcessorFeatures))
+BEGIN_ROUTINE(cotter_AskProcessorFeatures)
   pushl %ebx
   pushl %esi
   subl $LOCALS, %esp
@@ -120,6 +120,6 @@ BEGIN_ROUTINE(SYMBOL(AskProcessorFeatures))
   popl %esi
   popl %ebx
   ret
-END_SYMBOL(SYMBOL(AskProcessorFeatures))
+END_SYMBOL(cotter_AskProcessorFeatures)
 
 END_OF_SOURCE

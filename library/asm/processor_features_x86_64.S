@@ -20,14 +20,14 @@
 
   .bss
   .p2align 2
-BEGIN_OBJECT(SYMBOL(ProcessorFeatures))
+BEGIN_OBJECT(cotter_ProcessorFeatures)
 .Lfeatures:
   .zero 4
-END_SYMBOL(SYMBOL(ProcessorFeatures))
+END_SYMBOL(cotter_ProcessorFeatures)
 
   .text
 
-BEGIN_ROUTINE(SYMBOL(AskProcessorFeatures))
+BEGIN_ROUTINE(cotter_AskProcessorFeatures)
   pushq %rbx
   subq $48, %rsp              // the request's six words for valgrind
   xorl %r8d, %r8d             // the answer
@@ -90,6 +90,6 @@ BEGIN_ROUTINE(SYMBOL(AskProcessorFeatures))
   addq $48, %rsp
   popq %rbx
   ret
-END_SYMBOL(SYMBOL(AskProcessorFeatures))
+END_SYMBOL(cotter_AskProcessorFeatures)
 
 END_OF_SOURCE

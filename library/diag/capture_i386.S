@@ -2,6 +2,11 @@
 // listing call and hands it to its listing routine in C++ (diagnostics.hpp). One
 // source for ELF and PE/COFF; the differences are in assembly.inc.
 //
+// Each listing has two entries, the same on ELF and PE/COFF: cotter_PrintX for C and
+// C++, which leaves the arguments to the caller, and PrintX for assembly, which removes
+// them as it returns. A listing takes the caller's stack pointer from before the
+// arguments were stored either way.
+//
 // The listing routines follow the default C calling convention: they may change EAX,
 // ECX, EDX and the flags, expect the direction flag clear, and get the stack aligned
 // to 16 bytes at the call, which the captures see to, as their callers need not.
@@ -13,7 +18,8 @@
 // the first (EAX), before any instruction that changes a flag or a register runs;
 // the same stack gives everything back before the return, so that the caller goes on
 // as if the call had not been made.
-BEGIN_ROUTINE(SYMBOL(PrintRegisters))
+BEGIN_ROUTINE(cotter_PrintRegisters)
+BEGIN_ROUTINE(PrintRegisters)
   pushfl                      // EFL
   pushl 4(%esp)               // EIP: the return address, where the caller goes on
   leal -4(%esp), %esp         // ESP, filled in below; lea leaves the flags alone
@@ -35,7 +41,7 @@ BEGIN_ROUTINE(SYMBOL(PrintRegisters))
   subl $12, %esp
   pushl %ebp
   cld
-  call SYMBOL(ListRegisters)
+  call cotter_ListRegisters
   fxrstor 16(%esp)
   movl %ebp, %esp
   popl %eax
@@ -48,11 +54,12 @@ BEGIN_ROUTINE(SYMBOL(PrintRegisters))
   leal 8(%esp), %esp          // past ESP and EIP
   popfl
   ret
-END_SYMBOL(SYMBOL(PrintRegisters))
+END_SYMBOL(PrintRegisters)
+END_SYMBOL(cotter_PrintRegisters)
 
-// PrintNamedStackFrame(parameterCount, localCount, savedRegisterCount, name): removes
-// its 16 bytes of arguments. At the entry EBP still holds the caller's frame base.
-BEGIN_ROUTINE(CALLEE_POPS_SYMBOL(PrintNamedStackFrame, 16))
+// PrintNamedStackFrame(parameterCount, localCount, savedRegisterCount, name), up to its
+// return. At the entry EBP still holds the caller's frame base.
+.macro NAMED_STACK_FRAME
   pushl %ebp
   movl %esp, %ebp             // 8(%ebp) to 20(%ebp): the four arguments
   andl $-16, %esp
@@ -62,8 +69,8 @@ BEGIN_ROUTINE(CALLEE_POPS_SYMBOL(PrintNamedStackFrame, 16))
   // address and three argument slots, as a PrintStackFrame call leaves them.
   leal 20(%ecx), %eax
   pushl %eax
-  // The caller's stack pointer once this routine has returned and removed its
-  // arguments: past the saved EBP, the return address and 16 bytes.
+  // The caller's stack pointer before it stored the arguments: past the saved EBP, the
+  // return address and 16 bytes.
   leal 24(%ebp), %eax
   pushl %eax
   pushl %ecx
@@ -71,15 +78,25 @@ BEGIN_ROUTINE(CALLEE_POPS_SYMBOL(PrintNamedStackFrame, 16))
   pushl 16(%ebp)
   pushl 12(%ebp)
   pushl 8(%ebp)
-  call SYMBOL(ListStackFrame)
+  call cotter_ListStackFrame
   movl %ebp, %esp
   popl %ebp
-  ret $16
-END_SYMBOL(CALLEE_POPS_SYMBOL(PrintNamedStackFrame, 16))
+.endm
 
-// PrintStackFrame(parameterCount, localCount, savedRegisterCount): a frame of its own,
-// so that PrintNamedStackFrame with the marker lists the frame of this routine's caller.
-BEGIN_ROUTINE(CALLEE_POPS_SYMBOL(PrintStackFrame, 12))
+BEGIN_ROUTINE(cotter_PrintNamedStackFrame)
+  NAMED_STACK_FRAME
+  ret
+END_SYMBOL(cotter_PrintNamedStackFrame)
+
+BEGIN_ROUTINE(PrintNamedStackFrame)
+  NAMED_STACK_FRAME
+  ret $16
+END_SYMBOL(PrintNamedStackFrame)
+
+// PrintStackFrame(parameterCount, localCount, savedRegisterCount), up to its return: a
+// frame of its own, so that PrintNamedStackFrame with the marker lists the frame of
+// this routine's caller.
+.macro STACK_FRAME
   pushl %ebp
   movl %esp, %ebp
   // The marker's address relative to the instruction pointer: it lies in this section,
@@ -88,18 +105,27 @@ BEGIN_ROUTINE(CALLEE_POPS_SYMBOL(PrintStackFrame, 12))
   call 1f
 1:
   popl %eax
-  leal SYMBOL(NoNameMarker) - 1b(%eax), %eax
+  leal NoNameMarker - 1b(%eax), %eax
   pushl %eax
   pushl 16(%ebp)
   pushl 12(%ebp)
   pushl 8(%ebp)
-  call CALLEE_POPS_SYMBOL(PrintNamedStackFrame, 16)
+  call PrintNamedStackFrame
   popl %ebp
-  ret $12
-END_SYMBOL(CALLEE_POPS_SYMBOL(PrintStackFrame, 12))
+.endm
 
-BEGIN_OBJECT(SYMBOL(NoNameMarker))
+BEGIN_ROUTINE(cotter_PrintStackFrame)
+  STACK_FRAME
+  ret
+END_SYMBOL(cotter_PrintStackFrame)
+
+BEGIN_ROUTINE(PrintStackFrame)
+  STACK_FRAME
+  ret $12
+END_SYMBOL(PrintStackFrame)
+
+BEGIN_OBJECT(NoNameMarker)
   .byte 1, 0
-END_SYMBOL(SYMBOL(NoNameMarker))
+END_SYMBOL(NoNameMarker)
 
 END_OF_SOURCE

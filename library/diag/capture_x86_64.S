@@ -2,6 +2,9 @@
 // what the processor holds at a listing call and hands it to its listing routine in
 // C++ (diagnostics.hpp).
 //
+// Each listing has one place under two names: cotter_PrintX for C and C++, and PrintX
+// for assembly.
+//
 // The listing routines may change RAX, RCX, RDX, RSI, RDI, R8 to R11, the sixteen
 // vector registers and the flags, expect the direction flag clear, and get the stack
 // aligned to 16 bytes at the call, which the captures see to, as their callers need not.
@@ -13,7 +16,8 @@
 // first (RAX), before any instruction that changes a flag or a register runs. R8 to
 // R15 and the x87, MMX and SSE registers are not listed but kept all the same, so that
 // the caller goes on as if the call had not been made.
-BEGIN_ROUTINE(SYMBOL(PrintRegisters))
+BEGIN_ROUTINE(cotter_PrintRegisters)
+BEGIN_ROUTINE(PrintRegisters)
   pushfq                      // RFL
   pushq 8(%rsp)               // RIP: the return address, where the caller goes on
   leaq -8(%rsp), %rsp         // RSP, filled in below; lea leaves the flags alone
@@ -42,7 +46,7 @@ BEGIN_ROUTINE(SYMBOL(PrintRegisters))
   fxsave64 (%rsp)             // the x87, MMX and SSE state
   leaq 64(%rbx), %rdi
   cld
-  call SYMBOL(ListRegisters)
+  call cotter_ListRegisters
   fxrstor64 (%rsp)
   movq %rbx, %rsp
   popq %r15
@@ -63,12 +67,14 @@ BEGIN_ROUTINE(SYMBOL(PrintRegisters))
   leaq 16(%rsp), %rsp         // past RSP and RIP
   popfq
   ret
-END_SYMBOL(SYMBOL(PrintRegisters))
+END_SYMBOL(PrintRegisters)
+END_SYMBOL(cotter_PrintRegisters)
 
 // PrintNamedStackFrame(parameterCount, localCount, savedRegisterCount, name), in EDI,
 // ESI, EDX and RCX, which are ListStackFrame's first four arguments as they stand. At
 // the entry RBP still holds the caller's frame base.
-BEGIN_ROUTINE(SYMBOL(PrintNamedStackFrame))
+BEGIN_ROUTINE(cotter_PrintNamedStackFrame)
+BEGIN_ROUTINE(PrintNamedStackFrame)
   pushq %rbp
   movq %rsp, %rbp
   andq $-16, %rsp
@@ -82,26 +88,29 @@ BEGIN_ROUTINE(SYMBOL(PrintNamedStackFrame))
   leaq 16(%r8), %rax
   subq $8, %rsp
   pushq %rax
-  call SYMBOL(ListStackFrame)
+  call cotter_ListStackFrame
   movq %rbp, %rsp
   popq %rbp
   ret
-END_SYMBOL(SYMBOL(PrintNamedStackFrame))
+END_SYMBOL(PrintNamedStackFrame)
+END_SYMBOL(cotter_PrintNamedStackFrame)
 
 // PrintStackFrame(parameterCount, localCount, savedRegisterCount): a frame of its own,
 // so that PrintNamedStackFrame with the marker lists the frame of this routine's caller.
-BEGIN_ROUTINE(SYMBOL(PrintStackFrame))
+BEGIN_ROUTINE(cotter_PrintStackFrame)
+BEGIN_ROUTINE(PrintStackFrame)
   pushq %rbp
   movq %rsp, %rbp
-  leaq SYMBOL(NoNameMarker)(%rip), %rcx
-  call SYMBOL(PrintNamedStackFrame)
+  leaq NoNameMarker(%rip), %rcx
+  call PrintNamedStackFrame
   popq %rbp
   ret
-END_SYMBOL(SYMBOL(PrintStackFrame))
+END_SYMBOL(PrintStackFrame)
+END_SYMBOL(cotter_PrintStackFrame)
 
   .section .rodata
-BEGIN_OBJECT(SYMBOL(NoNameMarker))
+BEGIN_OBJECT(NoNameMarker)
   .byte 1, 0
-END_SYMBOL(SYMBOL(NoNameMarker))
+END_SYMBOL(NoNameMarker)
 
 END_OF_SOURCE

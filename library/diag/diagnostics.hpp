@@ -32,11 +32,11 @@ struct FrameShape {
 void PutMachineWord(MachineWord value);
 
 // The listing routines that the captures call, with the processor's default calling
-// convention.
+// convention, under the library's own symbols.
 extern "C" {
 
 // Writes the snapshot as PrintRegisters shows it.
-void ListRegisters(const RegisterSnapshot* snapshot);
+void ListRegisters(const RegisterSnapshot* snapshot) __asm__("cotter_ListRegisters");
 
 // Lists a frame as PrintNamedStackFrame shows it. frameBase is the calling routine's
 // frame pointer at the listing call, and stackPointer its stack pointer just before the
@@ -46,5 +46,5 @@ void ListRegisters(const RegisterSnapshot* snapshot);
 void ListStackFrame(std::uint32_t parameterCount, std::uint32_t localCount,
                     std::uint32_t savedRegisterCount, const char* name,
                     const MachineWord* frameBase, MachineWord stackPointer,
-                    MachineWord upperStackPointer);
+                    MachineWord upperStackPointer) __asm__("cotter_ListStackFrame");
 }

@@ -3,6 +3,9 @@
 #include "library/internal.hpp"
 #include "library/library.hpp"
 
+// What the public header names the failed open is the platform's own.
+static_assert(InvalidFileHandle == platform::INVALID_HANDLE_VALUE);
+
 namespace {
 
 // What the last WriteBlock reported; nothing else uses it.

@@ -2,6 +2,9 @@
 // and leave the console alone.
 #include "library/library.hpp"
 
+// The answers that the public header names are the platform's own.
+static_assert(AnswerYes == platform::IDYES && AnswerNo == platform::IDNO);
+
 namespace {
 
 // An absent caption gives a title of one blank rather than the platform's own default.

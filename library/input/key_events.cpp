@@ -4,8 +4,10 @@
 
 namespace {
 
-// The event that PollKey is looking at; nothing in it matters after the call.
-constinit platform::InputRecord InputEvent{};
+// The events that PollKey is looking at, taken from the queue a few at a time; nothing
+// in them matters after the call.
+constexpr platform::Dword EventsPerRead = 16;
+constinit platform::InputRecord InputEvents[EventsPerRead]{};
 
 // Keys that only change other keys, never returned on their own.
 constexpr platform::Word IgnoredKeys[] = {platform::VK_SHIFT,   platform::VK_CONTROL,
@@ -21,52 +23,63 @@ bool IsIgnored(platform::Word virtualKeyCode) {
   return false;
 }
 
-// Takes events until a key press or the queue's end. A failed peek or read counts
-// as an empty queue; a failed peek is the end of the console's input besides (a
-// terminal that has hung up, say).
-KeyPoll TakeKeyPress(platform::Handle input) {
-  for (;;) {
-    platform::Dword count = 0;
-    if (platform::PeekConsoleInputA(input, &InputEvent, 1, &count) == 0) {
-      ConsoleState.inputEnded = true;
-      return {false, {}};
-    }
-    if (count == 0) {
-      return {false, {}};
-    }
-    count = 0;
-    if (platform::ReadConsoleInputA(input, &InputEvent, 1, &count) == 0 || count == 0) {
-      return {false, {}};
-    }
-    if (InputEvent.EventType != platform::KEY_EVENT) {
-      continue;
-    }
-    const platform::KeyEventRecord& event = InputEvent.Event.KeyEvent;
-    if ((event.bKeyDown & 1) == 0 || IsIgnored(event.wVirtualKeyCode)) {
-      continue;
-    }
-    const KeyPress key{static_cast<std::uint8_t>(event.uChar.AsciiChar),
-                       static_cast<std::uint8_t>(event.wVirtualScanCode), event.wVirtualKeyCode,
-                       event.dwControlKeyState};
-    return {true, TranslateKey(key)};
-  }
+bool IsKeyPress(const platform::InputRecord& event) {
+  return event.EventType == platform::KEY_EVENT && (event.Event.KeyEvent.bKeyDown & 1) != 0 &&
+         !IsIgnored(event.Event.KeyEvent.wVirtualKeyCode);
 }
 
-// The queue is looked at with the console's modes off, and whatever the look finds
-// or not, everything still pending is dropped afterwards.
+KeyPress KeyPressOf(const platform::KeyEventRecord& event) {
+  return TranslateKey({static_cast<std::uint8_t>(event.uChar.AsciiChar),
+                       static_cast<std::uint8_t>(event.wVirtualScanCode), event.wVirtualKeyCode,
+                       event.dwControlKeyState});
+}
+
+// Removes the pending events that the look counted, and no more: an event that came
+// after the look stays for the next poll. Of those removed, the first key press is the
+// poll's key. Each read asks for no more than is left of the count, so none waits.
+KeyPoll TakeCountedEvents(platform::Handle input, platform::Dword pending) {
+  KeyPoll poll{false, {}};
+  while (pending > 0) {
+    const platform::Dword asked = pending < EventsPerRead ? pending : EventsPerRead;
+    platform::Dword taken = 0;
+    const bool read = platform::ReadConsoleInputA(input, InputEvents, asked, &taken) != 0;
+    ConsoleState.inputEnded = !read;
+    if (!read || taken == 0) {
+      break;
+    }
+    pending -= taken;
+    for (platform::Dword index = 0; index < taken && !poll.available; ++index) {
+      if (IsKeyPress(InputEvents[index])) {
+        poll = {true, KeyPressOf(InputEvents[index].Event.KeyEvent)};
+      }
+    }
+  }
+  return poll;
+}
+
+// The queue is looked at with the console's modes off. What was pending at the look
+// goes, key press or not, so that keys typed ahead and held-key repeats do not pile
+// up. A count or a read that fails is a console that can give no more (a terminal
+// that has hung up, say): the end of the input.
 KeyPoll PollConsole() {
-  KeyPoll poll{};
-  WithInputModesOff([&poll](platform::Handle input) { poll = TakeKeyPress(input); });
-  DiscardKeys();
+  KeyPoll poll{false, {}};
+  WithInputModesOff([&poll](platform::Handle input) {
+    platform::Dword pending = 0;
+    const bool counted = platform::GetNumberOfConsoleInputEvents(input, &pending) != 0;
+    ConsoleState.inputEnded = !counted;
+    if (counted) {
+      poll = TakeCountedEvents(input, pending);
+    }
+  });
   return poll;
 }
 
 // The next byte, if one is there, is a key press with that character and nothing else.
 KeyPoll PollRedirected() {
   if (RedirectedInput.next == RedirectedInput.end && !FillRedirectedInput(false)) {
-    ConsoleState.inputEnded = RedirectedInput.ended;
     return {false, {}};
   }
+  ConsoleState.inputEnded = false;
   const char byte = RedirectedInput.bytes[RedirectedInput.next++];
   return {true, {static_cast<std::uint8_t>(byte), 0, 0, 0}};
 }
@@ -74,7 +87,7 @@ KeyPoll PollRedirected() {
 }  // namespace
 
 KeyPoll PollKey() {
-  EnsureConsole();
+  EnsureConsoleInput();
   return ConsoleState.inputIsConsole ? PollConsole() : PollRedirected();
 }
 

@@ -39,6 +39,9 @@ std::uint32_t ReadConsoleLine(char* buffer, std::uint32_t size) {
     ReadCount = 0;
   }
   const std::uint32_t count = ReadCount < size ? ReadCount : size;
+  // A console that delivers nothing to a line read has no more to give: the user
+  // ended the input, or the console is gone.
+  ConsoleState.inputEnded = count == 0;
   if (count == 0) {
     return 0;
   }
@@ -88,6 +91,7 @@ std::uint32_t ReadRedirectedLine(char* buffer, std::uint32_t size) {
     }
     RedirectedInput.next = at;
   }
+  ConsoleState.inputEnded = !tookAny;
   if (!tookAny) {
     return 0;
   }
@@ -98,7 +102,7 @@ std::uint32_t ReadRedirectedLine(char* buffer, std::uint32_t size) {
 }  // namespace
 
 std::uint32_t GetLine(char* buffer, std::uint32_t size) {
-  EnsureConsole();
+  EnsureConsoleInput();
   if (size == 0) {
     return 0;  // no room even for the terminator
   }

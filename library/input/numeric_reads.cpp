@@ -35,18 +35,29 @@ std::uint8_t HexValueOf(std::uint8_t character) {
 
 }  // namespace
 
+// At the end of the input there is no number: 0 with the error set, and no message, so
+// that a reading loop can stop.
 Result<std::uint32_t> GetUnsigned() {
   const std::uint32_t count = GetLine(LineBuffer, LineSize);
+  if (ConsoleState.inputEnded) {
+    return {0, true};
+  }
   return ParseUnsigned(LineBuffer, count);
 }
 
 Result<std::int32_t> GetSigned() {
   const std::uint32_t count = GetLine(LineBuffer, LineSize);
+  if (ConsoleState.inputEnded) {
+    return {0, true};
+  }
   return ParseSigned(LineBuffer, count);
 }
 
 Result<std::uint32_t> GetHex() {
   const std::uint32_t count = GetLine(LineBuffer, LineSize);
+  if (ConsoleState.inputEnded) {
+    return {0, true};
+  }
   std::uint32_t at = 0;
   while (at < count && IsBlank(LineBuffer[at])) {
     ++at;

@@ -10,6 +10,7 @@ bool FillRedirectedInput(bool wait) {
     platform::Dword available = 0;
     if (platform::PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) != 0) {
       if (available == 0) {
+        ConsoleState.inputEnded = false;  // more may come
         return false;
       }
       request = available < request ? available : request;
@@ -22,6 +23,6 @@ bool FillRedirectedInput(bool wait) {
   }
   RedirectedInput.next = 0;
   RedirectedInput.end = count;
-  RedirectedInput.ended = count == 0;
+  ConsoleState.inputEnded = count == 0;
   return count != 0;
 }

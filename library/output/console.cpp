@@ -1,4 +1,5 @@
-// The console record's set-up, and the first write of a process, which makes it.
+// The console record's set-up, its input's when first read, and the first write of a
+// process, which makes it.
 #include "library/internal.hpp"
 
 void SetUpConsole() {
@@ -8,8 +9,14 @@ void SetUpConsole() {
   // stream is told from the console, once and for all.
   platform::Dword mode = 0;
   ConsoleState.outputIsConsole = platform::GetConsoleMode(ConsoleState.outputHandle, &mode) != 0;
-  ConsoleState.inputIsConsole = platform::GetConsoleMode(ConsoleState.inputHandle, &mode) != 0;
   ConsoleState.initialised = 1;
+}
+
+void SetUpConsoleInput() {
+  EnsureConsole();
+  platform::Dword mode = 0;
+  ConsoleState.inputIsConsole = platform::GetConsoleMode(ConsoleState.inputHandle, &mode) != 0;
+  ConsoleState.inputKnown = 1;
 }
 
 // Apart from PutBytes, so that the writes after the first keep nothing for a set-up that

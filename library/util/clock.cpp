@@ -13,10 +13,10 @@ std::uint32_t MillisecondsOfDay() {
   return seconds * 1000 + TimeBuffer.wMilliseconds;
 }
 
-void LocalTimeStamp(std::uint64_t& destination) {
+void LocalTimeStamp(std::uint64_t* destination) {
   platform::GetLocalTime(&TimeBuffer);
   // The conversion's result is not examined: a record it refuses leaves the count 0.
   platform::FileTime stamp{};
   platform::SystemTimeToFileTime(&TimeBuffer, &stamp);
-  destination = std::uint64_t{stamp.dwHighDateTime} << 32 | stamp.dwLowDateTime;
+  *destination = std::uint64_t{stamp.dwHighDateTime} << 32 | stamp.dwLowDateTime;
 }

@@ -33,11 +33,14 @@ struct PendingLine {
 
 constinit PendingLine Line{};
 
-// Decoded keys waiting to be taken, oldest first.
-constexpr Dword EventCapacity = 64;
+// Decoded keys waiting to be taken, oldest first, in a ring. There is room for a key
+// per byte that the terminal's own input buffer holds (4096), so that a look takes in
+// all that the terminal has, a paste included.
+constexpr Dword EventCapacity = 4096;
 
 struct EventQueue {
   InputRecord records[EventCapacity];
+  Dword first;  // the oldest
   Dword count;
 };
 
@@ -117,7 +120,7 @@ bool ReadLine(const HandleRecord& record) {
 
 void Queue(const KeyEventRecord& key) {
   if (Events.count < EventCapacity) {
-    InputRecord& record = Events.records[Events.count++];
+    InputRecord& record = Events.records[(Events.first + Events.count++) % EventCapacity];
     record = InputRecord{};
     record.EventType = KEY_EVENT;
     record.Event.KeyEvent = key;
@@ -132,11 +135,85 @@ void DecodeQuietSoFar() {
   }
 }
 
+// Milliseconds until the Escape wait of the sequence under way is over (0 once it is).
+int EscapeWaitLeft() {
+  const std::int64_t left = LastByteTime + posix::EscapeWaitMilliseconds - Now();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Whether the terminal has bytes, or has hung up, within timeout milliseconds (-1: no
+// limit): 1 when it has, 0 when not, -1 when the question fails, with the last error set.
+int AwaitBytes(int descriptor, int timeout) {
+  for (;;) {
+    pollfd waiting{descriptor, POLLIN, 0};
+    const int ready = ::poll(&waiting, 1, timeout);
+    if (ready >= 0) {
+      return ready > 0 ? 1 : 0;
+    }
+    if (errno != EINTR) {
+      posix::SetLastErrorOfTerminalInput();
+      return -1;
+    }
+  }
+}
+
+// Keys are read from a raw terminal: without it, bytes wait for the end of a line.
+bool PrepareForKeys(const HandleRecord& record) {
+  return posix::PrepareTerminal(record.descriptor, posix::TerminalUse::Keys, record.consoleMode);
+}
+
+// One read of what the terminal has, decoded into the queue: never more bytes than the
+// queue has room for keys, since each byte ends at most one. False when the terminal
+// fails or has gone.
+bool ReadAndDecode(const HandleRecord& record) {
+  constexpr Dword ReadSize = 512;
+  std::uint8_t bytes[ReadSize];
+  const Dword room = EventCapacity - Events.count;
+  const ssize_t result =
+      posix::ReadUninterrupted(record.descriptor, bytes, room < ReadSize ? room : ReadSize);
+  if (result <= 0) {
+    if (result < 0) {
+      posix::SetLastErrorOfTerminalInput();
+    } else {
+      posix::SetLastError(ERROR_HANDLE_EOF);
+    }
+    return false;
+  }
+  LastByteTime = Now();
+  KeyEventRecord key;
+  for (ssize_t index = 0; index < result; ++index) {
+    if (posix::DecodeByte(Decoder, bytes[index], key)) {
+      Queue(key);
+    }
+  }
+  return true;
+}
+
+// Decodes every byte that the terminal holds, as far as the queue has room, without
+// waiting at all: a sequence not yet whole stays in the decoder, to be completed by a
+// later look or ended by the Escape wait, never cut into keys.
+bool TakeInWhatIsThere(const HandleRecord& record) {
+  if (!PrepareForKeys(record)) {
+    return false;
+  }
+  DecodeQuietSoFar();
+  while (Events.count < EventCapacity) {
+    const int ready = AwaitBytes(record.descriptor, 0);
+    if (ready <= 0) {
+      return ready == 0;
+    }
+    if (!ReadAndDecode(record)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Decodes what the terminal has into the queue. A sequence under way is waited for
 // until the Escape wait is over, no longer; with untilOne, an empty queue is waited
 // for until a key comes. False when the terminal fails or has gone.
 bool CollectEvents(const HandleRecord& record, bool untilOne) {
-  if (!posix::PrepareTerminal(record.descriptor, posix::TerminalUse::Keys, record.consoleMode)) {
+  if (!PrepareForKeys(record)) {
     return false;
   }
   for (;;) {
@@ -144,44 +221,55 @@ bool CollectEvents(const HandleRecord& record, bool untilOne) {
     if (Events.count > 0) {
       return true;
     }
-    int timeout = untilOne ? -1 : 0;
-    if (posix::IsInSequence(Decoder)) {
-      const std::int64_t left = LastByteTime + posix::EscapeWaitMilliseconds - Now();
-      timeout = left > 0 ? static_cast<int>(left) : 0;
-    }
-    pollfd waiting{record.descriptor, POLLIN, 0};
-    const int ready = ::poll(&waiting, 1, timeout);
-    if (ready < 0 && errno == EINTR) {
-      continue;
-    }
+    const bool inSequence = posix::IsInSequence(Decoder);
+    const int ready = AwaitBytes(record.descriptor, inSequence ? EscapeWaitLeft()
+                                                    : untilOne ? -1
+                                                               : 0);
     if (ready < 0) {
-      posix::SetLastErrorOfTerminalInput();
       return false;
     }
     if (ready == 0) {
-      if (!posix::IsInSequence(Decoder) && !untilOne) {
+      if (!inSequence && !untilOne) {
         return true;
       }
       continue;
     }
-    // Never more bytes than the queue has room for keys: each byte ends at most one.
-    std::uint8_t bytes[EventCapacity];
-    const ssize_t result =
-        posix::ReadUninterrupted(record.descriptor, bytes, EventCapacity - Events.count);
-    if (result <= 0) {
-      if (result < 0) {
-        posix::SetLastErrorOfTerminalInput();
-      } else {
-        posix::SetLastError(ERROR_HANDLE_EOF);
-      }
+    if (!ReadAndDecode(record)) {
       return false;
     }
-    LastByteTime = Now();
-    KeyEventRecord key;
-    for (ssize_t index = 0; index < result; ++index) {
-      if (posix::DecodeByte(Decoder, bytes[index], key)) {
-        Queue(key);
+  }
+}
+
+// Signalled while keys are decoded and not taken, while the terminal has bytes (or has
+// hung up: the look that follows finds out), and once the Escape wait of a sequence
+// under way is over, when a look would end it.
+Dword WaitForInput(const HandleRecord& record, Dword milliseconds) {
+  if (!PrepareForKeys(record)) {
+    return WAIT_FAILED;
+  }
+  const std::int64_t start = Now();
+  for (;;) {
+    if (Events.count > 0) {
+      return WAIT_OBJECT_0;
+    }
+    int timeout = -1;
+    if (milliseconds != INFINITE) {
+      const std::int64_t left = start + milliseconds - Now();
+      timeout = left > 0 ? static_cast<int>(left) : 0;
+    }
+    if (posix::IsInSequence(Decoder)) {
+      const int escapeLeft = EscapeWaitLeft();
+      if (escapeLeft == 0) {
+        return WAIT_OBJECT_0;
       }
+      timeout = timeout < 0 || escapeLeft < timeout ? escapeLeft : timeout;
+    }
+    const int ready = AwaitBytes(record.descriptor, timeout);
+    if (ready != 0) {
+      return ready > 0 ? WAIT_OBJECT_0 : WAIT_FAILED;
+    }
+    if (milliseconds != INFINITE && Now() - start >= milliseconds) {
+      return WAIT_TIMEOUT;
     }
   }
 }
@@ -189,15 +277,13 @@ bool CollectEvents(const HandleRecord& record, bool untilOne) {
 Dword CopyEvents(InputRecord* records, Dword length) {
   const Dword copied = length < Events.count ? length : Events.count;
   for (Dword index = 0; index < copied; ++index) {
-    records[index] = Events.records[index];
+    records[index] = Events.records[(Events.first + index) % EventCapacity];
   }
   return copied;
 }
 
 void RemoveEvents(Dword count) {
-  for (Dword index = count; index < Events.count; ++index) {
-    Events.records[index - count] = Events.records[index];
-  }
+  Events.first = (Events.first + count) % EventCapacity;
   Events.count -= count;
 }
 
@@ -274,7 +360,7 @@ Bool FlushConsoleInputBuffer(Handle input) {
   if (record == nullptr) {
     return 0;
   }
-  Events.count = 0;
+  Events.first = Events.count = 0;
   Line.start = Line.end = 0;
   posix::SilenceSequence(Decoder);
   if (::tcflush(record->descriptor, TCIFLUSH) != 0) {
@@ -282,6 +368,29 @@ Bool FlushConsoleInputBuffer(Handle input) {
     return 0;
   }
   return 1;
+}
+
+// Takes in what the terminal holds, without waiting for a key or for the rest of a
+// sequence.
+Bool GetNumberOfConsoleInputEvents(Handle input, Dword* count) {
+  *count = 0;
+  const HandleRecord* record = posix::ConsoleRecordOf(input);
+  if (record == nullptr || !TakeInWhatIsThere(*record)) {
+    return 0;
+  }
+  *count = Events.count;
+  return 1;
+}
+
+// A terminal is waited on for its input; any other handle is signalled at once, as a
+// file is on Windows.
+Dword WaitForSingleObject(Handle object, Dword milliseconds) {
+  HandleRecord* record = posix::RecordOf(object);
+  if (record == nullptr) {
+    posix::SetLastError(ERROR_INVALID_HANDLE);
+    return WAIT_FAILED;
+  }
+  return posix::IsTerminal(*record) ? WaitForInput(*record, milliseconds) : WAIT_OBJECT_0;
 }
 
 }  // namespace platform

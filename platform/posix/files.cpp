@@ -168,6 +168,7 @@ Handle CreateFileA(const char* name, Dword access, Dword shareMode, void*, Dword
     return Refuse(ERROR_TOO_MANY_OPEN_FILES);
   }
 
+  posix::HoldStandardNumbers();
   bool existed = false;
   const int descriptor = OpenDescriptor(name, AccessFlagsOf(access), disposition, existed);
   if (descriptor < 0) {

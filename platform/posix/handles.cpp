@@ -1,6 +1,9 @@
 #include "platform/posix/handles.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/posix/errors.hpp"
 
@@ -15,6 +18,12 @@ constinit HandleRecord Records[RecordCount] = {
 
 // Handle values are small multiples of four, as on Windows; 0 and ~0 name nothing.
 constexpr std::uintptr_t HandleStep = 4;
+
+constinit bool StandardNumbersHeld = false;
+
+bool IsStandard(const HandleRecord& record) {
+  return &record - Records < static_cast<std::ptrdiff_t>(StandardRecordCount);
+}
 
 }  // namespace
 
@@ -46,9 +55,29 @@ HandleRecord* FreeRecord() {
 
 bool IsTerminal(HandleRecord& record) {
   if (record.medium == Medium::NotYetKnown) {
-    record.medium = ::isatty(record.descriptor) == 1 ? Medium::Terminal : Medium::Stream;
+    const bool terminal = ::isatty(record.descriptor) == 1;
+    if (!terminal && errno == EBADF && IsStandard(record)) {
+      record.descriptor = -1;
+    }
+    record.medium = terminal ? Medium::Terminal : Medium::Stream;
   }
   return record.medium == Medium::Terminal;
+}
+
+// Once: a number held stays held, and a stream found open then is not looked at again.
+void HoldStandardNumbers() {
+  if (StandardNumbersHeld) {
+    return;
+  }
+  StandardNumbersHeld = true;
+  // In rising order, so that each /dev/null takes the lowest free number: its own.
+  for (std::uint32_t index = 0; index < StandardRecordCount; ++index) {
+    const int descriptor = static_cast<int>(index);
+    if (::fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
+      ::open("/dev/null", O_RDWR);
+      Records[index].descriptor = -1;
+    }
+  }
 }
 
 HandleRecord* ConsoleRecordOf(Handle console) {

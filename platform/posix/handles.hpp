@@ -10,8 +10,9 @@ namespace platform::posix {
 enum class Medium : std::uint8_t { NotYetKnown, Terminal, Stream };
 
 struct HandleRecord {
-  // -1: the record is free, or its standard stream was closed at start. The records
-  // after the standard streams' start free.
+  // -1: the record is free, or its standard stream is one that the process was started
+  // without, as far as the layer has seen. The records after the standard streams'
+  // start free.
   int descriptor = -1;
   Medium medium = Medium::NotYetKnown;
   Dword consoleMode = 0;  // the console mode of a terminal, as the library sets and reads it
@@ -31,8 +32,16 @@ HandleRecord& StandardRecord(int descriptor);
 // taken.
 HandleRecord* FreeRecord();
 
-// True when the record is a terminal: the posix layer's console.
+// True when the record is a terminal: the posix layer's console. A standard stream
+// found closed names nothing from then on.
 bool IsTerminal(HandleRecord& record);
+
+// What the layer does before it first makes a descriptor of its own (a file opened, the
+// controlling terminal, a pipe): a standard stream that the process was started
+// without gets /dev/null on its number, so that the new descriptor cannot take the
+// number and receive what was meant for the stream. Its handle names nothing from then
+// on, as on Windows, where such a stream has no handle.
+void HoldStandardNumbers();
 
 // The record of a console handle (a terminal's), or nullptr with the last error set.
 HandleRecord* ConsoleRecordOf(Handle console);

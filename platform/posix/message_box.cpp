@@ -12,6 +12,7 @@
 
 #include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/errors.hpp"
+#include "platform/posix/handles.hpp"
 #include "platform/posix/key_decoder.hpp"
 #include "platform/posix/message_box_drawing.hpp"
 #include "platform/posix/terminal.hpp"
@@ -118,6 +119,7 @@ std::int32_t MessageBoxA(Handle, const char* text, const char* caption, std::uin
     return 0;
   }
   const BoxButtons buttons = buttonSet == MB_OK ? BoxButtons::Ok : BoxButtons::YesNo;
+  posix::HoldStandardNumbers();
   const int terminal = ::open(ControllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) {
     posix::SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -1,5 +1,9 @@
 // Standard handles and console modes. A terminal is the console here; a file or a pipe
-// is not, just as on Windows.
+// is not, just as on Windows. GetStdHandle asks nothing of the system. A standard
+// stream that the process was started without has no handle once the layer has seen
+// that its descriptor is closed (at its first console question, or when its number is
+// held: HoldStandardNumbers); until then a call on its handle fails as a call on a
+// closed descriptor does, with ERROR_INVALID_HANDLE all the same.
 #include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
 

@@ -41,6 +41,16 @@ constinit volatile sig_atomic_t OverlayApplied = 0;
 // Set once the terminal has been put back for the end of the process.
 constinit volatile sig_atomic_t Released = 0;
 
+// Set before the layer first changes the terminal, with the restorers installed: until
+// then there is nothing to put back, and no handler of the layer's that could change it.
+constinit volatile sig_atomic_t Changed = 0;
+
+// Before each change away from the terminal's own settings, colours or screen.
+void PrepareChange() {
+  Changed = 1;
+  InstallTerminalRestorers();
+}
+
 bool SameSettings(const termios& first, const termios& second) {
   return first.c_iflag == second.c_iflag && first.c_oflag == second.c_oflag &&
          first.c_cflag == second.c_cflag && first.c_lflag == second.c_lflag &&
@@ -88,7 +98,7 @@ bool Apply(const termios& wanted) {
     return true;
   }
   if (differs) {
-    InstallTerminalRestorers();
+    PrepareChange();
   }
   // The handlers must know of a change before it is made, and of its end only after.
   Terminal.wanted = wanted;
@@ -213,7 +223,7 @@ void FollowConsoleMode(int descriptor, Dword mode) {
 
 void NoteColours(int descriptor, bool changed, const char* sequence, Dword length) {
   if (changed) {
-    InstallTerminalRestorers();
+    PrepareChange();
   }
   ColoursWanted = 0;  // the handlers leave the sequence alone while it changes
   ColourDescriptor = descriptor;
@@ -226,7 +236,7 @@ void NoteColours(int descriptor, bool changed, const char* sequence, Dword lengt
 }
 
 void BeginOverlay(const TerminalOverlay* overlay) {
-  InstallTerminalRestorers();
+  PrepareChange();
   Overlay = overlay;
   OverlayApplied = 1;
 }
@@ -238,6 +248,9 @@ void EndOverlay() {
 }
 
 void RestoreTerminal() {
+  if (Changed == 0) {
+    return;
+  }
   const int savedErrno = errno;
   {
     const TerminalChangesHeld held;

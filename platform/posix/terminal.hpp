@@ -74,7 +74,8 @@ void BeginOverlay(const TerminalOverlay* overlay);
 void EndOverlay();
 
 // Puts the settings and colours from before the layer's first change back, if it
-// changed them, and an overlay's screen and settings before that. Async-signal-safe.
+// changed them, and an overlay's screen and settings before that; asks nothing of the
+// system when the layer never changed the terminal. Async-signal-safe.
 void RestoreTerminal();
 
 // RestoreTerminal for the end of the process: after it, nothing sets the terminal up

@@ -11,10 +11,13 @@ namespace {
 
 // Every signal whose default action ends the process or dumps its core, and that a
 // handler can see (SIGKILL it cannot), besides the real-time signals, which end it
-// too. Not SIGPIPE and SIGXFSZ: the start-up holds them off, so that a write fails.
-constexpr int EndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-                                 SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
-                                 SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+// too. SIGPIPE and SIGXFSZ among them: the layer's first write that could raise them
+// holds them off, but a write of the program's own (printf beside the library) may
+// come before it.
+constexpr int EndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                 SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                                 SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                 SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
 
 // What each signal did before the layer took it, by its number.
 constinit struct sigaction PreviousActions[NSIG] {};

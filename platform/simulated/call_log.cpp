@@ -1,6 +1,7 @@
 // The record of platform calls.
 #include <cstdio>
 
+#include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
 namespace platform::simulated {
@@ -20,6 +21,8 @@ constexpr const char* OperationNames[] = {
     "PeekConsoleInputA",
     "ReadConsoleInputA",
     "FlushConsoleInputBuffer",
+    "GetNumberOfConsoleInputEvents",
+    "WaitForSingleObject",
     "GetConsoleScreenBufferInfo",
     "SetConsoleCursorPosition",
     "SetConsoleTextAttribute",
@@ -127,6 +130,7 @@ void ForgetCalls() {
 }
 
 void Record(Call call) {
+  LetEventsArrive(call.operation);
   Log().push_back(std::move(call));
 }
 

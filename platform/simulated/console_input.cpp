@@ -11,7 +11,8 @@ namespace {
 
 struct LaterEvent {
   platform::InputRecord event;
-  int peeksLeft;
+  Operation operation;
+  int callsLeft;  // of the operation, this one included, until it arrives
 };
 
 struct TypedLine {
@@ -53,18 +54,18 @@ bool TakesEvents(platform::Handle handle) {
   return true;
 }
 
+}  // namespace
+
 // Later events whose time has come join the queue, in the order they were queued.
-void LetTimePass() {
+void LetEventsArrive(Operation operation) {
   std::vector<LaterEvent>& later = Input().laterEvents;
   for (LaterEvent& waiting : later) {
-    if (--waiting.peeksLeft <= 0) {
+    if (waiting.operation == operation && --waiting.callsLeft == 0) {
       Input().events.push_back(waiting.event);
     }
   }
-  std::erase_if(later, [](const LaterEvent& waiting) { return waiting.peeksLeft <= 0; });
+  std::erase_if(later, [](const LaterEvent& waiting) { return waiting.callsLeft == 0; });
 }
-
-}  // namespace
 
 void ResetConsoleInput() {
   Input() = ConsoleInput{};
@@ -108,8 +109,8 @@ void QueueKey(platform::Word virtualKey, platform::Word scanCode, char character
   QueueEvent(KeyEvent(virtualKey, scanCode, character, controlKeyState));
 }
 
-void QueueEventAfterPeeks(const platform::InputRecord& event, int peeks) {
-  Input().laterEvents.push_back({event, peeks});
+void QueueEventAtCall(const platform::InputRecord& event, Operation operation, int nth) {
+  Input().laterEvents.push_back({event, operation, nth});
 }
 
 std::size_t PendingEventCount() {
@@ -173,7 +174,6 @@ Bool PeekConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* 
   if (!simulated::TakesEvents(input)) {
     return 0;
   }
-  simulated::LetTimePass();
   const std::deque<InputRecord>& events = simulated::Input().events;
   const std::size_t taken = std::min<std::size_t>(length, events.size());
   std::copy_n(events.begin(), taken, records);
@@ -205,6 +205,24 @@ Bool FlushConsoleInputBuffer(Handle input) {
   console.lines.clear();
   console.events.clear();
   return 1;
+}
+
+Bool GetNumberOfConsoleInputEvents(Handle input, Dword* count) {
+  simulated::Record({Operation::GetNumberOfConsoleInputEvents, input, {}, {}});
+  *count = 0;
+  if (!simulated::TakesEvents(input)) {
+    return 0;
+  }
+  *count = static_cast<Dword>(simulated::Input().events.size());
+  return 1;
+}
+
+Dword WaitForSingleObject(Handle object, Dword milliseconds) {
+  simulated::Record({Operation::WaitForSingleObject, object, {milliseconds}, {}});
+  if (!simulated::TakesEvents(object)) {
+    return WAIT_FAILED;
+  }
+  return simulated::Input().events.empty() ? WAIT_TIMEOUT : WAIT_OBJECT_0;
 }
 
 }  // namespace platform

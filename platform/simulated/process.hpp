@@ -47,6 +47,10 @@ bool IsConsole(platform::Handle handle);
 // The console mode of a console handle, or nullptr.
 platform::Dword* ConsoleModeOf(platform::Handle handle);
 
+// Events queued to arrive at a call of this operation whose time has come join the
+// input queue; every call made calls it first.
+void LetEventsArrive(Operation operation);
+
 // Sets the last error to code and gives 0, a failed operation's result.
 platform::Bool Fail(platform::Dword code);
 

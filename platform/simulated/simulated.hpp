@@ -20,6 +20,8 @@ enum class Operation : std::uint8_t {
   PeekConsoleInputA,
   ReadConsoleInputA,
   FlushConsoleInputBuffer,
+  GetNumberOfConsoleInputEvents,
+  WaitForSingleObject,
   GetConsoleScreenBufferInfo,
   SetConsoleCursorPosition,
   SetConsoleTextAttribute,
@@ -100,7 +102,10 @@ void SetStandardInputBytes(const std::string& bytes);
 
 // ----- Console input ---------------------------------------------------------
 // Two queues, as the tests need them: typed lines for ReadConsoleA and input events
-// for PeekConsoleInputA and ReadConsoleInputA. FlushConsoleInputBuffer empties both.
+// for PeekConsoleInputA, ReadConsoleInputA and GetNumberOfConsoleInputEvents; a wait on
+// the console input (WaitForSingleObject) is signalled while input events are pending,
+// and otherwise times out at once, whatever its time. FlushConsoleInputBuffer empties
+// both queues.
 
 // Types a line and Enter. A read in line mode (ENABLE_LINE_INPUT set) delivers the
 // line with CR LF, at most the count it asks for; the rest stays pending for the next
@@ -121,13 +126,15 @@ platform::InputRecord KeyEvent(platform::Word virtualKey, platform::Word scanCod
 // Queues a key press.
 void QueueKey(platform::Word virtualKey, platform::Word scanCode, char character,
               platform::Dword controlKeyState = 0);
-// An event that arrives while the program waits: it joins the queue when the queue
-// has been peeked at peeks more times.
-void QueueEventAfterPeeks(const platform::InputRecord& event, int peeks);
+// An event that arrives while the program runs: it joins the queue as the nth call of
+// the operation from now begins, before that call does anything; so a key can be made
+// to come between any two platform calls.
+void QueueEventAtCall(const platform::InputRecord& event, Operation operation, int nth = 1);
 std::size_t PendingEventCount();
 
 // The console's input fails from now on, as a terminal's does once it has hung up:
-// peeks and reads of input events fail with ERROR_HANDLE_EOF.
+// peeks, reads and counts of input events and waits on the input fail with
+// ERROR_HANDLE_EOF.
 void EndConsoleInput();
 
 platform::Dword ConsoleInputMode();

@@ -1,4 +1,5 @@
 // Console input: the input mode, typed lines and input events.
+#include "platform/windows/key_characters.hpp"
 #include "platform/windows/system.hpp"
 
 namespace platform {
@@ -15,17 +16,29 @@ Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void* co
 }
 
 Bool PeekConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* read) {
-  return ::PeekConsoleInputA(ToSystem(input), reinterpret_cast<INPUT_RECORD*>(records), length,
-                             ToSystem(read));
+  const Bool peeked = ::PeekConsoleInputA(ToSystem(input), reinterpret_cast<INPUT_RECORD*>(records),
+                                          length, ToSystem(read));
+  windows::FillInKeyCharacters(records, peeked != 0 ? *read : 0);
+  return peeked;
 }
 
 Bool ReadConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* read) {
-  return ::ReadConsoleInputA(ToSystem(input), reinterpret_cast<INPUT_RECORD*>(records), length,
-                             ToSystem(read));
+  const Bool taken = ::ReadConsoleInputA(ToSystem(input), reinterpret_cast<INPUT_RECORD*>(records),
+                                         length, ToSystem(read));
+  windows::FillInKeyCharacters(records, taken != 0 ? *read : 0);
+  return taken;
 }
 
 Bool FlushConsoleInputBuffer(Handle input) {
   return ::FlushConsoleInputBuffer(ToSystem(input));
+}
+
+Bool GetNumberOfConsoleInputEvents(Handle input, Dword* count) {
+  return ::GetNumberOfConsoleInputEvents(ToSystem(input), ToSystem(count));
+}
+
+Dword WaitForSingleObject(Handle object, Dword milliseconds) {
+  return ::WaitForSingleObject(ToSystem(object), milliseconds);
 }
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 // any typed bytes and any buffer size: each read gives the count and leaves the buffer
 // as the rules say (nothing written past what the read delivered and the terminator),
 // an overlong line's rest is dropped, the console's input mode is as it was, and the
-// end of the input reads as 0 with the buffer untouched.
+// end of the input reads as 0 with the buffer untouched, as no number with the error
+// set and no message, and as the end to IsEndOfInput.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -98,28 +99,40 @@ HexExpected HexModel(const std::string& line) {
   return {value, false, true};
 }
 
+// The number that the reader gives, in 32 bits without a sign.
+Result<std::uint32_t> ReadNumber(Reader reader) {
+  if (reader == Reader::Unsigned) {
+    return GetUnsigned();
+  }
+  if (reader == Reader::Signed) {
+    const Result<std::int32_t> result = GetSigned();
+    return {static_cast<std::uint32_t>(result.value), result.error};
+  }
+  return GetHex();
+}
+
 void CheckNumericRead(Reader reader, const std::string& line, bool ended) {
-  const std::uint32_t count = ended ? 0 : static_cast<std::uint32_t>(line.size());
   const std::string text = UpToTerminator(line);
+  const auto count = static_cast<std::uint32_t>(line.size());
   platform::simulated::ForgetCalls();
   const std::size_t written = platform::simulated::ConsoleOutput().size();
-  if (reader == Reader::Unsigned) {
-    const Result<std::uint32_t> result = GetUnsigned();
-    const parsing_model::Expected expected = parsing_model::UnsignedModel(text, count);
-    Require(result.value == expected.value && result.error == expected.error, "GetUnsigned");
-  } else if (reader == Reader::Signed) {
-    const Result<std::int32_t> result = GetSigned();
-    const parsing_model::Expected expected = parsing_model::SignedModel(text, count);
-    Require(static_cast<std::uint32_t>(result.value) == expected.value &&
-                result.error == expected.error,
-            "GetSigned");
-    Require(platform::simulated::ConsoleOutput().substr(written) == expected.message,
-            "GetSigned's message");
-  } else {
-    const Result<std::uint32_t> result = GetHex();
-    const HexExpected expected = HexModel(ended ? "" : line);
+  const Result<std::uint32_t> result = ReadNumber(reader);
+  const std::string message = platform::simulated::ConsoleOutput().substr(written);
+  Require(IsEndOfInput() == ended, "IsEndOfInput after a numeric read");
+  if (ended) {
+    Require(result.value == 0 && result.error, "no number at the end of the input");
+    Require(message.empty(), "no message at the end of the input");
+  } else if (reader == Reader::Hex) {
+    const HexExpected expected = HexModel(line);
     Require(result.error == expected.error, "GetHex's error indicator");
     Require(!expected.valueKnown || result.value == expected.value, "GetHex's value");
+  } else {
+    const parsing_model::Expected expected = reader == Reader::Unsigned
+                                                 ? parsing_model::UnsignedModel(text, count)
+                                                 : parsing_model::SignedModel(text, count);
+    Require(result.value == expected.value && result.error == expected.error,
+            reader == Reader::Unsigned ? "GetUnsigned" : "GetSigned");
+    Require(message == (reader == Reader::Signed ? expected.message : ""), "the reads' messages");
   }
 }
 
@@ -134,6 +147,7 @@ void CheckMixedReads(const std::string& bytes, std::uint32_t size, std::uint32_t
     if (turns & 1) {
       const KeyPoll poll = PollKey();
       Require(poll.available == (place < bytes.size()), "a key while bytes are left");
+      Require(IsEndOfInput() == !poll.available, "IsEndOfInput after a key poll");
       if (poll.available) {
         Require(poll.key.character == static_cast<std::uint8_t>(bytes[place]) &&
                     poll.key.scanCode == 0 && poll.key.virtualKeyCode == 0 &&
@@ -146,6 +160,7 @@ void CheckMixedReads(const std::string& bytes, std::uint32_t size, std::uint32_t
     std::memset(buffer.get(), Untouched, size);
     const std::uint32_t count = GetLine(buffer.get(), size);
     std::string expectedBuffer(size, Untouched);
+    Require(IsEndOfInput() == (place == bytes.size()), "IsEndOfInput after a line read");
     if (place == bytes.size()) {
       Require(count == 0, "0 at the end of the input");
     } else {
@@ -205,6 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A fresh process: the console set up anew on the first read, nothing read ahead.
   platform::simulated::Reset();
   ConsoleState.initialised = 0;
+  ConsoleState.inputKnown = 0;
   RedirectedInput = ReadAheadBuffer{};
   std::vector<ExpectedRead> reads;
   if (source == Source::Console) {

@@ -13,24 +13,15 @@ import sys
 import time
 import unittest
 
-from scripted_console import (ON_WINDOWS, PREFIXES, SCRIPTS, player, run_tool, script_file,
+from scripted_console import (ON_WINDOWS, PREFIXES, SCRIPTS, player, run_tool,
                               temporary_folder, wine)
-
-# A Windows console gives an Escape its character 1B, as the posix layer does; Wine
-# gives 00.
-ESCAPE_SCRIPT = """\
-start console-keys
-wait for "keys?"
-press Escape until row 1 "char {} scan 01"
-press q until row 2 "char 71 scan 10"
-expect exit 0
-"""
 
 # The key wait: started, waiting, then ended by a q.
 WAIT_SCRIPT = """\
 start console-keys
 wait for "keys?"
-press q until row 1 "char 71 scan 10"
+press q
+expect row 1 "char 71 scan 10"
 expect exit 0
 """
 
@@ -46,9 +37,7 @@ class Scripts(unittest.TestCase):
     def test_lines_keys_screen_and_boxes(self):
         folder = temporary_folder(self)
         names = ["lines", "keys", "screen"] + ([] if ON_WINDOWS else ["message-box"])
-        escape = script_file(folder, "escape-key.script",
-                             ESCAPE_SCRIPT.format("00" if ON_WINDOWS else "1B"))
-        result = run_tool(*(os.path.join(SCRIPTS, name + ".script") for name in names), escape,
+        result = run_tool(*(os.path.join(SCRIPTS, name + ".script") for name in names),
                           "--results", os.path.join(folder, "results"))
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 

@@ -108,6 +108,43 @@ class Terminal(unittest.TestCase):
                 self.assertRegex(calls[1], r'write\(1, "\\r\\n", 2\)\s+= 2')
 
 
+def traced_calls(program):
+    """The system calls of a run with standard output on a pipe, as strace -f lists them:
+    the program's output, and each call's line and name."""
+    with tempfile.NamedTemporaryFile() as log:
+        result = subprocess.run(["strace", "-f", "-qq", "-o", log.name, program],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=60)
+        lines = [line for line in log.read().decode().splitlines() if not line.startswith("+++")]
+    return result, [(line, re.match(r"(?:\d+\s+)?(\w+)\(", line).group(1)) for line in lines]
+
+
+@unittest.skipIf(ON_WINDOWS, "the system calls are a Linux program's")
+@unittest.skipUnless(os.environ.get("STATIC_WRITE_PROGRAM"),
+                     "a build with the sanitizers links the program with their run-time")
+class SystemCalls(unittest.TestCase):
+    """The program makes the calls of the statically linked C program that writes the
+    same five bytes with one write, and besides them only what its output needs: the
+    question whether standard output is a terminal, the block of the signals that a
+    failed write would raise, and its second write."""
+
+    def test_the_write_programs_calls_and_only_what_the_output_needs(self):
+        if shutil.which("strace") is None:
+            self.skipTest("strace is not installed")
+        theirs, their_calls = traced_calls(os.environ["STATIC_WRITE_PROGRAM"])
+        ours, our_calls = traced_calls(PROGRAM)
+        self.assertEqual((theirs.returncode, theirs.stdout), (0, EXPECTED))
+        self.assertEqual((ours.returncode, ours.stdout), (0, EXPECTED))
+        their_names = [name for _, name in their_calls]
+        self.assertEqual(their_names[-2:], ["write", "exit_group"], their_calls)
+        start_up = their_names[:-2]
+        self.assertEqual([name for _, name in our_calls],
+                         start_up + ["ioctl", "rt_sigprocmask", "write", "write", "exit_group"],
+                         our_calls)
+        added = [line for line, _ in our_calls[len(start_up):]]
+        self.assertRegex(added[0], r"ioctl\(1, TCGETS\b")
+        self.assertRegex(added[1], r"rt_sigprocmask\(SIG_BLOCK, \[PIPE XFSZ\], NULL\b")
+
+
 class RealConsole(unittest.TestCase):
     def test_value_appears_on_the_screen(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -131,8 +168,8 @@ class WindowsImage(unittest.TestCase):
         base = int(re.search(r"ImageBase\s+([0-9a-fA-F]+)", headers).group(1), 16)
         symbols = subprocess.run([os.environ["NM"], PROGRAM], check=True, capture_output=True,
                                  text=True).stdout
-        routine = re.search(r"^([0-9a-fA-F]+) T _EntryRoutine$", symbols, re.MULTILINE)
-        self.assertIsNotNone(routine, "no _EntryRoutine among the symbols")
+        routine = re.search(r"^([0-9a-fA-F]+) T EntryRoutine$", symbols, re.MULTILINE)
+        self.assertIsNotNone(routine, "no EntryRoutine among the symbols")
         self.assertEqual(base + entry, int(routine.group(1), 16))
 
     def test_imports_kernel32_alone(self):

@@ -13,8 +13,12 @@
 //   wait                  ReadConsoleInputA, which waits: "key ..."
 //   peek                  PeekConsoleInputA: "peek N"
 //   flush                 FlushConsoleInputBuffer
-//   polls                 polls as the key routines do, for ever: mode 0, peek, read, mode
-//                         7, flush, sleep 10 ms
+//   count                 GetNumberOfConsoleInputEvents: "count OK N"
+//   signalled             WaitForSingleObject(input, 0): "signalled yes", "no" or "failed"
+//   take N                ReadConsoleInputA of N events: "took N", then a "key ..." line each
+//   polls                 polls as the key routines do, for ever: sleep 10 ms, a wait of no
+//                         time, and when it shows input mode 0, the count, reads of the
+//                         events counted, mode 7; reports the first key of each poll
 //   info                  "info COLUMNS ROWS X Y ATTRIBUTE"
 //   cursor ROW COLUMN     SetConsoleCursorPosition: "cursor OK ERROR"
 //   colour HEX            SetConsoleTextAttribute
@@ -108,17 +112,28 @@ void AwaitKey() {
 
 [[noreturn]] void PollForEver() {
   for (;;) {
-    InputRecord record{};
-    Dword count = 0;
+    ::usleep(10000);
+    if (WaitForSingleObject(Input(), 0) == WAIT_TIMEOUT) {
+      continue;
+    }
     SetConsoleMode(Input(), 0);
-    PeekConsoleInputA(Input(), &record, 1, &count);
-    if (count > 0) {
-      ReadConsoleInputA(Input(), &record, 1, &count);
-      Report(Described(record.Event.KeyEvent));
+    Dword pending = 0;
+    GetNumberOfConsoleInputEvents(Input(), &pending);
+    bool reported = false;
+    while (pending > 0) {
+      InputRecord records[16]{};
+      Dword taken = 0;
+      ReadConsoleInputA(Input(), records, pending < 16 ? pending : 16, &taken);
+      if (taken == 0) {
+        break;
+      }
+      pending -= taken;
+      if (!reported) {
+        Report(Described(records[0].Event.KeyEvent));
+        reported = true;
+      }
     }
     SetConsoleMode(Input(), ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
-    FlushConsoleInputBuffer(Input());
-    ::usleep(10000);
   }
 }
 
@@ -159,6 +174,24 @@ extern "C" void EntryRoutine() {
       Dword read = 0;
       PeekConsoleInputA(Input(), records, 8, &read);
       Report("peek " + std::to_string(read));
+    } else if (step == "count") {
+      Dword pending = 0;
+      const Bool ok = GetNumberOfConsoleInputEvents(Input(), &pending);
+      Report("count " + std::to_string(ok) + " " + std::to_string(pending));
+    } else if (step == "signalled") {
+      const Dword result = WaitForSingleObject(Input(), 0);
+      Report(std::string("signalled ") + (result == WAIT_OBJECT_0  ? "yes"
+                                          : result == WAIT_TIMEOUT ? "no"
+                                                                   : "failed"));
+    } else if (step == "take") {
+      static InputRecord records[8192];
+      const Dword wanted = static_cast<Dword>(std::atoi(next()));
+      Dword taken = 0;
+      ReadConsoleInputA(Input(), records, wanted, &taken);
+      Report("took " + std::to_string(taken));
+      for (Dword index = 0; index < taken; ++index) {
+        Report(Described(records[index].Event.KeyEvent));
+      }
     } else if (step == "flush") {
       Report("flush " + std::to_string(FlushConsoleInputBuffer(Input())));
     } else if (step == "polls") {

@@ -37,7 +37,9 @@ if pid == 0:
     os.setpgid(0, 0)
     while os.tcgetpgrp(0) != os.getpgrp():
         time.sleep(0.001)
-    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+    # As a shell starts a program: Python's ignored signals back to their defaults.
+    for default in (signal.SIGTTOU, signal.SIGPIPE, signal.SIGXFSZ):
+        signal.signal(default, signal.SIG_DFL)
     os.dup2(report, 3)
     os.execv(sys.argv[2], sys.argv[2:])
 try:
@@ -158,15 +160,10 @@ def is_raw(settings):
 
 
 def type_until_reported(probe, data):
-    """Types data until a poll reports it: a key that comes between a poll's look and its
-    flush is dropped, as every poll drops what it did not take."""
-    for _ in range(20):
-        probe.type(data)
-        try:
-            return probe.report(timeout=0.5)
-        except TimeoutError:
-            pass
-    raise TimeoutError(f"{data!r} was never reported")
+    """Types data once, and gives what the poll that takes it reports: a key that no poll
+    takes times the report out."""
+    probe.type(data)
+    return probe.report(timeout=5)
 
 
 def line_report(data):
@@ -353,6 +350,47 @@ class KeyEvents(unittest.TestCase):
             probe.type(b"x")
             self.assertEqual(probe.report(), "key 58 2D 78 0")
 
+    def test_a_count_takes_in_all_that_the_terminal_holds_without_waiting(self):
+        pasted = b"abc" * 1000
+        with Probe("mode", "0", "peek", "ready", "sleep", "200", "count", "take", "4000") as probe:
+            probe.report()
+            probe.report()
+            probe.type(pasted)
+            self.assertEqual(probe.report(), "count 1 3000")
+            self.assertEqual(probe.report(), "took 3000")
+            self.assertEqual(probe.report(), "key 41 1E 61 0")
+
+    def test_a_wait_shows_keys_bytes_and_an_escape_whose_wait_is_over(self):
+        steps = ["mode", "0", "peek", "signalled", "ready", "sleep", "50", "signalled", "count",
+                 "signalled", "sleep", "60", "signalled", "count", "take", "1", "signalled"]
+        with Probe(*steps) as probe:
+            probe.report()
+            self.assertEqual(probe.report(), "signalled no")
+            probe.report()
+            probe.type(b"\x1b")
+            self.assertEqual([probe.report() for _ in range(8)], [
+                "signalled yes",  # a byte is there
+                "count 1 0",  # an Escape that may begin a sequence
+                "signalled no",
+                "signalled yes",  # its wait is over: a look ends it
+                "count 1 1",
+                "took 1",
+                "key 1B 1 1B 0",
+                "signalled no"])
+
+    # Each Down comes in two writes a few milliseconds apart, so that polls look between
+    # the two: the key comes whole from the next poll, never as the keys of its parts.
+    def test_a_sequence_split_by_a_poll_comes_whole_from_the_next(self):
+        with Probe("mode", "0", "peek", "ready", "polls") as probe:
+            probe.report()
+            probe.report()
+            for gap in range(20):
+                probe.type(b"\x1b[")
+                time.sleep(gap % 10 / 1000)
+                probe.type(b"B")
+                self.assertEqual(probe.report(), "key 28 50 0 0", gap)
+                time.sleep(0.05)
+
     def test_garbage_gives_no_stray_key(self):
         with Probe("mode", "0", "peek", "ready", "key") as probe:
             probe.report()
@@ -532,7 +570,9 @@ class Restoration(unittest.TestCase):
         ending = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1,
                   signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU,
                   signal.SIGSYS, signal.SIGTRAP, signal.SIGIO, signal.SIGSTKFLT, signal.SIGPWR,
-                  signal.SIGRTMIN, signal.SIGRTMIN + 7, signal.SIGRTMAX]
+                  signal.SIGRTMIN, signal.SIGRTMIN + 7, signal.SIGRTMAX,
+                  # Not held off yet: the probe has made no write that could raise them.
+                  signal.SIGPIPE, signal.SIGXFSZ]
         for sent in ending:
             with self.subTest(signal=signal.strsignal(sent)), \
                     Probe("colour", "1E", "pid", "polls") as probe:

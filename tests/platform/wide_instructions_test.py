@@ -8,7 +8,7 @@ kept once per program would bring such instructions to every caller). In that ob
 every routine does, and none is one that the linker may take from it for callers
 elsewhere.
 
-    LIBRARY=path/to/liblibrary.a python3 -m unittest -v wide_instructions_test
+    LIBRARY=path/to/libcotter_library.a python3 -m unittest -v wide_instructions_test
 """
 
 import os

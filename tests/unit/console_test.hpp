@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "library/internal.hpp"
 #include "library/library.hpp"
 #include "platform/simulated/simulated.hpp"
 
@@ -18,11 +19,12 @@ void PrintTo(const Result<Value>& result, std::ostream* out) {
   *out << "{" << static_cast<std::int64_t>(result.value) << (result.error ? ", error}" : "}");
 }
 
-// Each test starts with the library's console set up and nothing recorded yet.
+// Each test starts with the library's console set up, its input's kind known, and
+// nothing recorded yet.
 class ConsoleTest : public testing::Test {
  protected:
   void SetUp() override {
-    PutText("");
+    EnsureConsoleInput();
     platform::simulated::Reset();
   }
 };

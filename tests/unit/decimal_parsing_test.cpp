@@ -261,8 +261,7 @@ TEST(ParseSignedMessage, SetsUpTheConsoleWhenItIsTheFirstOutput) {
     EXPECT_EQ(ConsoleState.initialised, 1);
     EXPECT_THAT(DescribedCalls(),
                 ElementsAre("GetStdHandle(-10)", "GetStdHandle(-11)", "GetConsoleMode(output)",
-                            "GetConsoleMode(input)", ConsoleWriteOf(" <invalid integer>"),
-                            ConsoleWriteOf("\r\n")));
+                            ConsoleWriteOf(" <invalid integer>"), ConsoleWriteOf("\r\n")));
   });
 }
 

@@ -69,28 +69,43 @@ BuildFrame:
 2:
   PUSH_GROUP SLOTS_BELOW, SLOTS_BELOW_COUNT
   movl %esp, STACK_POINTER_BEFORE_CALL(%esi)
-  movl LISTING(%esi), %eax
-  cmpl $1, %eax
-  je 3f
-  ja 4f
-  pushl SAVED_REGISTER_COUNT(%esi)
-  pushl LOCAL_COUNT(%esi)
-  pushl PARAMETER_COUNT(%esi)
-  call CALLEE_POPS_SYMBOL(PrintStackFrame, 12)
-  jmp 5f
-3:
-  pushl NAME(%esi)
-  pushl SAVED_REGISTER_COUNT(%esi)
-  pushl LOCAL_COUNT(%esi)
-  pushl PARAMETER_COUNT(%esi)
-  call CALLEE_POPS_SYMBOL(PrintNamedStackFrame, 16)
-  jmp 5f
-4:
+  // The name: the last argument of the named listings, pushed first, and the helper's
+  // in EAX.
+  movl LISTING(%esi), %ecx
   movl NAME(%esi), %eax
+  cmpl $1, %ecx
+  je 3f
+  cmpl $4, %ecx
+  jne 4f
+3:
+  pushl %eax
+4:
   pushl SAVED_REGISTER_COUNT(%esi)
   pushl LOCAL_COUNT(%esi)
   pushl PARAMETER_COUNT(%esi)
+  cmpl $1, %ecx
+  je 11f
+  cmpl $2, %ecx
+  je 12f
+  cmpl $3, %ecx
+  je 13f
+  cmpl $4, %ecx
+  je 14f
+  call PrintStackFrame
+  jmp 5f
+11:
+  call PrintNamedStackFrame
+  jmp 5f
+12:
   call ListThroughHelper
+  jmp 5f
+// The entries for C leave their arguments to the caller; the return to the frame
+// pointer below removes them.
+13:
+  call cotter_PrintStackFrame
+  jmp 5f
+14:
+  call cotter_PrintNamedStackFrame
 5:
   movl %esp, STACK_POINTER_AFTER_CALL(%esi)
   // Back to the frame pointer, which lies lowest in the registers-above layout.
@@ -112,7 +127,7 @@ ListThroughHelper:
   pushl 16(%ebp)
   pushl 12(%ebp)
   pushl 8(%ebp)
-  call CALLEE_POPS_SYMBOL(PrintNamedStackFrame, 16)
+  call PrintNamedStackFrame
   popl %ebp
   ret $12
 

@@ -73,14 +73,26 @@ BuildFrame:
   movq LISTING(%rbx), %rax
   cmpq $1, %rax
   je 3f
-  ja 4f
-  call SYMBOL(PrintStackFrame)
+  cmpq $2, %rax
+  je 4f
+  cmpq $3, %rax
+  je 7f
+  cmpq $4, %rax
+  je 8f
+  call PrintStackFrame
   jmp 5f
 3:
-  call SYMBOL(PrintNamedStackFrame)
+  call PrintNamedStackFrame
   jmp 5f
 4:
   call ListThroughHelper
+  jmp 5f
+// The entries for C: the same places as the others on x86-64.
+7:
+  call cotter_PrintStackFrame
+  jmp 5f
+8:
+  call cotter_PrintNamedStackFrame
 5:
   movq %rsp, STACK_POINTER_AFTER_CALL(%rbx)
   // Back to the frame pointer, which lies lowest in the registers-above layout.
@@ -98,7 +110,7 @@ BuildFrame:
 ListThroughHelper:
   pushq %rbp
   movq %rsp, %rbp
-  call SYMBOL(PrintNamedStackFrame)
+  call PrintNamedStackFrame
   popq %rbp
   ret
 

@@ -49,11 +49,15 @@ extern "C" void RegisterProbeSecondReturn();
 
 // ----- The frame builder -------------------------------------------------------
 
-// How the built frame calls for its listing.
+// How the built frame calls for its listing: through the entries for assembly, which
+// remove their arguments, or the entries for C (cotter_PrintStackFrame and
+// cotter_PrintNamedStackFrame), which leave them to the caller.
 enum class FrameListing : MachineWord {
-  Unnamed,            // PrintStackFrame(p, l, s)
-  Named,              // PrintNamedStackFrame(p, l, s, name)
-  NamedThroughHelper  // a routine shaped like PrintStackFrame that passes name on
+  Unnamed,             // PrintStackFrame(p, l, s)
+  Named,               // PrintNamedStackFrame(p, l, s, name)
+  NamedThroughHelper,  // a routine shaped like PrintStackFrame that passes name on
+  UnnamedForC,         // cotter_PrintStackFrame(p, l, s)
+  NamedForC            // cotter_PrintNamedStackFrame(p, l, s, name)
 };
 
 inline constexpr std::size_t RecipeSlotsPerGroup = 6;

@@ -62,9 +62,9 @@ BEGIN_ROUTINE(SYMBOL(RunRegisterProbe))
   popfl
   movl LOAD+EAX(%eax), %eax
   RECORD BEFORE
-  call SYMBOL(PrintRegisters)
+  call PrintRegisters
 GLOBAL_LABEL(SYMBOL(RegisterProbeFirstReturn))
-  call SYMBOL(PrintRegisters)
+  call PrintRegisters
 GLOBAL_LABEL(SYMBOL(RegisterProbeSecondReturn))
   RECORD AFTER
   cld

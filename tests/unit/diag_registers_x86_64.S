@@ -71,9 +71,9 @@ BEGIN_ROUTINE(SYMBOL(RunRegisterProbe))
   popfq
   movq LOAD+RAX(%rax), %rax
   RECORD BEFORE
-  call SYMBOL(PrintRegisters)
+  call PrintRegisters
 GLOBAL_LABEL(SYMBOL(RegisterProbeFirstReturn))
-  call SYMBOL(PrintRegisters)
+  call PrintRegisters
 GLOBAL_LABEL(SYMBOL(RegisterProbeSecondReturn))
   RECORD AFTER
   cld

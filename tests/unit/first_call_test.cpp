@@ -1,5 +1,7 @@
 // The console is set up by whichever console routine a process calls first, and by
 // no later call; and where standard output goes is decided then.
+#include <algorithm>
+
 #include "library/internal.hpp"
 #include "tests/unit/console_test.hpp"
 
@@ -15,19 +17,19 @@ struct FirstCall {
 
 class FirstCallTest : public testing::TestWithParam<FirstCall> {};
 
-TEST_P(FirstCallTest, FetchesBothHandlesOnceBeforeTheFirstWrite) {
+TEST_P(FirstCallTest, FetchesBothHandlesOnceAndAsksOnlyOutputsModeBeforeTheFirstWrite) {
   InFreshProcess([] {
     GetParam().call();
     GetParam().call();
     EXPECT_THAT(
         platform::simulated::OperationsCalled(),
         ElementsAre(Operation::GetStdHandle, Operation::GetStdHandle, Operation::GetConsoleMode,
-                    Operation::GetConsoleMode, Operation::WriteConsoleA, Operation::WriteConsoleA));
-    EXPECT_THAT(DescribedCalls(),
-                testing::IsSupersetOf({"GetStdHandle(-10)", "GetStdHandle(-11)",
-                                       "GetConsoleMode(output)", "GetConsoleMode(input)"}));
+                    Operation::WriteConsoleA, Operation::WriteConsoleA));
+    EXPECT_THAT(DescribedCalls(), testing::IsSupersetOf({"GetStdHandle(-10)", "GetStdHandle(-11)",
+                                                         "GetConsoleMode(output)"}));
     EXPECT_EQ(ConsoleState.inputHandle, platform::simulated::InputHandle);
     EXPECT_EQ(ConsoleState.outputHandle, platform::simulated::OutputHandle);
+    EXPECT_EQ(ConsoleState.inputKnown, 0);
   });
 }
 
@@ -74,10 +76,13 @@ TEST(RedirectedInput, LeavesOutputOnTheConsole) {
 }
 
 // The input and screen routines set up the console when they are a process's first
-// console call, and only then.
+// console call, and only then. Whether the input is a console is asked by the routines
+// that read it one way from a console and another from a file or a pipe, and by no
+// other.
 struct FirstUse {
   const char* name;
   void (*call)();
+  bool asksInput;
 };
 
 class SetUpOnFirstUseTest : public testing::TestWithParam<FirstUse> {};
@@ -87,12 +92,16 @@ TEST_P(SetUpOnFirstUseTest, FetchesTheHandlesBeforeAnythingElseAndOnce) {
     GetParam().call();
     GetParam().call();
     const std::vector<std::string> calls = DescribedCalls();
-    ASSERT_GT(calls.size(), 4u);
-    EXPECT_THAT(std::vector<std::string>(calls.begin(), calls.begin() + 4),
-                testing::ElementsAre("GetStdHandle(-10)", "GetStdHandle(-11)",
-                                     "GetConsoleMode(output)", "GetConsoleMode(input)"));
+    std::vector<std::string> setUp = {"GetStdHandle(-10)", "GetStdHandle(-11)",
+                                      "GetConsoleMode(output)"};
+    if (GetParam().asksInput) {
+      setUp.push_back("GetConsoleMode(input)");
+    }
+    ASSERT_GT(calls.size(), setUp.size());
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + setUp.size()), setUp);
     EXPECT_EQ(platform::simulated::CallsOf(platform::simulated::Operation::GetStdHandle).size(),
               2u);
+    EXPECT_EQ(ConsoleState.inputKnown, GetParam().asksInput ? 1 : 0);
   });
 }
 
@@ -101,18 +110,42 @@ INSTANTIATE_TEST_SUITE_P(Routines, SetUpOnFirstUseTest,
                                                   [] {
                                                     char buffer[4];
                                                     GetLine(buffer, 4);
-                                                  }},
-                                         FirstUse{"GetHex", [] { GetHex(); }},
-                                         FirstUse{"PollKey", [] { PollKey(); }},
-                                         FirstUse{"DiscardKeys", [] { DiscardKeys(); }},
-                                         FirstUse{"ClearScreen", [] { ClearScreen(); }},
-                                         FirstUse{"MoveCursor", [] { MoveCursor(1, 2); }},
-                                         FirstUse{"GetBufferSize", [] { GetBufferSize(); }},
-                                         FirstUse{"SetColors", [] { SetColors(0x1E); }},
-                                         FirstUse{"GetColors", [] { GetColors(); }}),
+                                                  },
+                                                  true},
+                                         FirstUse{"GetHex", [] { GetHex(); }, true},
+                                         FirstUse{"PollKey", [] { PollKey(); }, true},
+                                         FirstUse{"DiscardKeys", [] { DiscardKeys(); }, false},
+                                         FirstUse{"ClearScreen", [] { ClearScreen(); }, false},
+                                         FirstUse{"MoveCursor", [] { MoveCursor(1, 2); }, false},
+                                         FirstUse{"GetBufferSize", [] { GetBufferSize(); }, false},
+                                         FirstUse{"SetColors", [] { SetColors(0x1E); }, false},
+                                         FirstUse{"GetColors", [] { GetColors(); }, false}),
                          [](const testing::TestParamInfo<FirstUse>& info) {
                            return info.param.name;
                          });
+
+// After output, the first read asks whether the input is a console, once, and reads it
+// as what it is.
+TEST(FirstRead, AfterOutputAsksWhetherTheInputIsAConsoleOnce) {
+  InFreshProcess([] {
+    platform::simulated::SetStandardInput(platform::simulated::Stream::File);
+    platform::simulated::SetStandardInputBytes("one\ntwo\n");
+    PutText("x");
+    char buffer[8];
+    EXPECT_EQ(GetLine(buffer, sizeof buffer), 3u);
+    EXPECT_STREQ(buffer, "one");
+    EXPECT_EQ(GetLine(buffer, sizeof buffer), 3u);
+    EXPECT_STREQ(buffer, "two");
+    const std::vector<std::string> calls = DescribedCalls();
+    ASSERT_GT(calls.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 5),
+              (std::vector<std::string>{"GetStdHandle(-10)", "GetStdHandle(-11)",
+                                        "GetConsoleMode(output)", ConsoleWriteOf("x"),
+                                        "GetConsoleMode(input)"}));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "GetConsoleMode(input)"), 1);
+    EXPECT_FALSE(ConsoleState.inputIsConsole);
+  });
+}
 
 // DiscardKeys as the first call flushes the input handle it has just fetched.
 TEST(DiscardKeys, AsTheFirstCallFlushesTheInputHandle) {

@@ -2,7 +2,6 @@
 // redirected standard input.
 #include <functional>
 
-#include "library/internal.hpp"
 #include "tests/unit/console_test.hpp"
 
 namespace {
@@ -22,11 +21,11 @@ class PollKeyTest : public ConsoleTest {
     simulated::SetConsoleInputMode(ModeBefore);
   }
 
-  // Every poll, with or without a key, puts the mode back and leaves nothing pending.
+  // Every poll, with or without a key, puts the mode back and leaves nothing pending of
+  // what was there when it looked.
   void TearDown() override {
     EXPECT_EQ(simulated::ConsoleInputMode(), ModeBefore);
     EXPECT_EQ(simulated::PendingEventCount(), 0u);
-    EXPECT_EQ(simulated::PendingTypedInput(), "");
   }
 };
 
@@ -55,7 +54,6 @@ TEST_P(PollKeyNoKeyTest, ReportsNoKeyAndDropsTheQueue) {
   for (const InputRecord& event : GetParam().events) {
     simulated::QueueEvent(event);
   }
-  simulated::TypeLine("typed ahead");
   EXPECT_FALSE(PollKey().available);
 }
 
@@ -83,15 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
                    EventOfType(MENU_EVENT), EventOfType(FOCUS_EVENT), EventOfType(0x40)}}),
     [](const testing::TestParamInfo<NoKeyCase>& info) { return info.param.name; });
 
-TEST_F(PollKeyTest, OnAnEmptyQueueLooksOnceWithTheModeOff) {
+TEST_F(PollKeyTest, OnAnEmptyQueueCountsOnceWithTheModeOffAndReadsNothing) {
   EXPECT_FALSE(PollKey().available);
   EXPECT_THAT(DescribedCalls(),
               ElementsAre("GetConsoleMode(input)", "SetConsoleMode(input, 0)",
-                          "PeekConsoleInputA(input, 1)", "SetConsoleMode(input, 6)",
-                          "FlushConsoleInputBuffer(input)"));
+                          "GetNumberOfConsoleInputEvents(input)", "SetConsoleMode(input, 6)"));
 }
 
-TEST_F(PollKeyTest, PassesOverEverythingBeforeAKeyPressAndTakesNothingAfterIt) {
+// The events counted are taken in one read, the key press among them given, the rest
+// dropped.
+TEST_F(PollKeyTest, TakesTheFirstKeyPressAndDropsTheRestOfWhatWasPending) {
   simulated::QueueEvent(EventOfType(MOUSE_EVENT));
   simulated::QueueKey(VK_SHIFT, 0x2A, 0, SHIFT_PRESSED);
   simulated::QueueKey('A', 0x1E, 'A', SHIFT_PRESSED);
@@ -103,8 +102,10 @@ TEST_F(PollKeyTest, PassesOverEverythingBeforeAKeyPressAndTakesNothingAfterIt) {
   EXPECT_EQ(poll.key.scanCode, 0x1E);
   EXPECT_EQ(poll.key.virtualKeyCode, 'A');
   EXPECT_EQ(poll.key.controlKeyState, SHIFT_PRESSED);
-  EXPECT_EQ(simulated::CallsOf(Operation::ReadConsoleInputA).size(), 3u);
-  EXPECT_EQ(DescribedCalls().back(), "FlushConsoleInputBuffer(input)");
+  EXPECT_THAT(DescribedCalls(),
+              ElementsAre("GetConsoleMode(input)", "SetConsoleMode(input, 0)",
+                          "GetNumberOfConsoleInputEvents(input)", "ReadConsoleInputA(input, 5)",
+                          "SetConsoleMode(input, 6)"));
 }
 
 TEST_F(PollKeyTest, OfTwoKeysTypedBetweenPollsReturnsTheFirstAndDropsTheSecond) {
@@ -115,6 +116,58 @@ TEST_F(PollKeyTest, OfTwoKeysTypedBetweenPollsReturnsTheFirstAndDropsTheSecond) 
   EXPECT_EQ(first.key.character, '1');
   EXPECT_FALSE(PollKey().available);
 }
+
+// A held key's repeats, however many piled up, give one key press.
+TEST_F(PollKeyTest, ReadsALongQueueSixteenEventsAtATimeAndNoMoreThanItCounted) {
+  for (int repeat = 0; repeat < 40; ++repeat) {
+    simulated::QueueKey('A', 0x1E, 'a');
+  }
+  simulated::QueueEventAtCall(KeyEvent('B', 0x30, 'b'), Operation::ReadConsoleInputA, 2);
+  EXPECT_EQ(PollKey().key.character, 'a');
+  std::vector<std::string> reads;
+  for (const simulated::Call& read : simulated::CallsOf(Operation::ReadConsoleInputA)) {
+    reads.push_back(simulated::Describe(read));
+  }
+  EXPECT_THAT(reads, ElementsAre("ReadConsoleInputA(input, 16)", "ReadConsoleInputA(input, 16)",
+                                 "ReadConsoleInputA(input, 8)"));
+  EXPECT_EQ(PollKey().key.character, 'b');
+}
+
+// Where a key that comes while a poll runs ends up: before the count it was pending at
+// the look and goes with the rest; from the count on it stays for the next poll.
+struct ArrivalCase {
+  const char* name;
+  Operation operation;
+  int nth;
+  bool kept;
+};
+
+void PrintTo(const ArrivalCase& arrival, std::ostream* out) {
+  *out << arrival.name;
+}
+
+class PollKeyArrivalTest : public PollKeyTest, public testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(PollKeyArrivalTest, KeepsAKeyThatComesAfterTheLook) {
+  simulated::QueueKey('A', 0x1E, 'a');
+  simulated::QueueEventAtCall(KeyEvent('B', 0x30, 'b'), GetParam().operation, GetParam().nth);
+  EXPECT_EQ(PollKey().key.character, 'a');
+  const KeyPoll next = PollKey();
+  EXPECT_EQ(next.available, GetParam().kept);
+  if (GetParam().kept) {
+    EXPECT_EQ(next.key.character, 'b');
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, PollKeyArrivalTest,
+    testing::Values(ArrivalCase{"BeforeTheModeIsRead", Operation::GetConsoleMode, 1, false},
+                    ArrivalCase{"BeforeTheModeIsTurnedOff", Operation::SetConsoleMode, 1, false},
+                    ArrivalCase{"AsTheQueueIsCounted", Operation::GetNumberOfConsoleInputEvents, 1,
+                                false},
+                    ArrivalCase{"BeforeTheRead", Operation::ReadConsoleInputA, 1, true},
+                    ArrivalCase{"BeforeTheModeIsPutBack", Operation::SetConsoleMode, 2, true}),
+    [](const testing::TestParamInfo<ArrivalCase>& info) { return info.param.name; });
 
 TEST_F(PollKeyTest, TranslatesTheKey) {
   simulated::QueueKey(VK_LEFT, 0x14B, 0, RIGHT_CTRL_PRESSED | ENHANCED_KEY);
@@ -177,7 +230,7 @@ TEST(RedirectedInput, GivesPollsOneByteEachAndLineReadsTheLinesBetween) {
     EXPECT_EQ(key(), '\n');
     EXPECT_EQ(key(), 0xFF);
     EXPECT_FALSE(PollKey().available);
-    EXPECT_TRUE(RedirectedInput.ended);
+    EXPECT_TRUE(IsEndOfInput());
     EXPECT_EQ(GetLine(buffer, 80), 0u);
     for (const Operation operation :
          {Operation::SetConsoleMode, Operation::PeekConsoleInputA,
@@ -193,7 +246,7 @@ TEST(RedirectedInput, FromAnEmptyPipeIsNoKeyWithoutAWaitingRead) {
     simulated::SetStandardInputPipe("");
     EXPECT_FALSE(PollKey().available);
     EXPECT_FALSE(PollKey().available);
-    EXPECT_FALSE(RedirectedInput.ended);
+    EXPECT_FALSE(IsEndOfInput());
     EXPECT_TRUE(simulated::CallsOf(Operation::ReadFile).empty());
     EXPECT_EQ(simulated::CallsOf(Operation::PeekNamedPipe).size(), 2u);
 
@@ -201,14 +254,14 @@ TEST(RedirectedInput, FromAnEmptyPipeIsNoKeyWithoutAWaitingRead) {
     EXPECT_EQ(PollKey().key.character, 'k');
     EXPECT_EQ(PollKey().key.character, 'l');
     EXPECT_FALSE(PollKey().available);
-    EXPECT_FALSE(RedirectedInput.ended);
+    EXPECT_FALSE(IsEndOfInput());
     // Only what the pipe held was asked for, so that the read could not wait.
     EXPECT_THAT(simulated::CallsOf(Operation::ReadFile),
                 ElementsAre(testing::Field(&simulated::Call::numbers, ElementsAre(2))));
 
     simulated::CloseStandardInputPipe();
     EXPECT_FALSE(PollKey().available);
-    EXPECT_TRUE(RedirectedInput.ended);
+    EXPECT_TRUE(IsEndOfInput());
   });
 }
 

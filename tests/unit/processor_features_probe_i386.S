@@ -16,7 +16,7 @@ BEGIN_ROUTINE(SYMBOL(ChangedByAskProcessorFeatures))
   movl $0x22222222, %esi
   movl $0x33333333, %edi
   movl $0x44444444, %ebp
-  call SYMBOL(AskProcessorFeatures)
+  call cotter_AskProcessorFeatures
   movl (%esp), %eax
   xorl %esp, %eax
   xorl $0x11111111, %ebx

@@ -20,7 +20,7 @@ BEGIN_ROUTINE(SYMBOL(ChangedByAskProcessorFeatures))
   movabsq $0x4444444444444444, %r13
   movabsq $0x5555555555555555, %r14
   movabsq $0x6666666666666666, %r15
-  call SYMBOL(AskProcessorFeatures)
+  call cotter_AskProcessorFeatures
   movq (%rsp), %rax
   xorq %rsp, %rax
   movabsq $0x1111111111111111, %rcx

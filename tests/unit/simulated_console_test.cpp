@@ -6,6 +6,7 @@ namespace {
 
 using namespace platform;
 using simulated::Cell;
+using simulated::Operation;
 
 std::string Read(Dword count) {
   char buffer[256];
@@ -42,7 +43,6 @@ TEST(SimulatedConsole, FlushDropsTypedTextAndEvents) {
 TEST(SimulatedConsole, PeekLeavesAnEventThatReadTakes) {
   simulated::Reset();
   simulated::QueueKey('A', 0x1E, 'a');
-  simulated::QueueEventAfterPeeks(simulated::KeyEvent('B', 0x30, 'b'), 2);
   InputRecord record{};
   Dword count = 0;
   for (int peek = 0; peek < 2; ++peek) {
@@ -50,12 +50,46 @@ TEST(SimulatedConsole, PeekLeavesAnEventThatReadTakes) {
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(record.Event.KeyEvent.uChar.AsciiChar, 'a');
   }
-  EXPECT_EQ(simulated::PendingEventCount(), 2u);  // the later one has arrived
   ReadConsoleInputA(simulated::InputHandle, &record, 1, &count);
-  ReadConsoleInputA(simulated::InputHandle, &record, 1, &count);
-  EXPECT_EQ(record.Event.KeyEvent.uChar.AsciiChar, 'b');
+  EXPECT_EQ(record.Event.KeyEvent.uChar.AsciiChar, 'a');
   ReadConsoleInputA(simulated::InputHandle, &record, 1, &count);
   EXPECT_EQ(count, 0u);
+}
+
+// An event queued for a later call joins the queue as that call begins: the count and
+// the wait see it there, and not before.
+TEST(SimulatedConsole, AnEventArrivesAsTheCallItWasQueuedForBegins) {
+  simulated::Reset();
+  simulated::QueueEventAtCall(simulated::KeyEvent('B', 0x30, 'b'), Operation::Sleep, 2);
+  simulated::QueueKey('A', 0x1E, 'a');
+  Dword count = 0;
+  EXPECT_EQ(WaitForSingleObject(simulated::InputHandle, 0), WAIT_OBJECT_0);
+  InputRecord records[2]{};
+  ReadConsoleInputA(simulated::InputHandle, records, 2, &count);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(WaitForSingleObject(simulated::InputHandle, 0), WAIT_TIMEOUT);
+  Sleep(10);
+  EXPECT_EQ(GetNumberOfConsoleInputEvents(simulated::InputHandle, &count), 1);
+  EXPECT_EQ(count, 0u);
+  Sleep(10);
+  EXPECT_EQ(WaitForSingleObject(simulated::InputHandle, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(GetNumberOfConsoleInputEvents(simulated::InputHandle, &count), 1);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(simulated::Describe(simulated::Calls().back()), "GetNumberOfConsoleInputEvents(input)");
+}
+
+TEST(SimulatedConsole, AGoneInputFailsItsCallsAndItsWaits) {
+  simulated::Reset();
+  simulated::QueueKey('A', 0x1E, 'a');
+  simulated::EndConsoleInput();
+  Dword count = 99;
+  EXPECT_EQ(GetNumberOfConsoleInputEvents(simulated::InputHandle, &count), 0);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(GetLastError(), ERROR_HANDLE_EOF);
+  EXPECT_EQ(WaitForSingleObject(simulated::InputHandle, 0), WAIT_FAILED);
+  EXPECT_EQ(WaitForSingleObject(simulated::OutputHandle, 0), WAIT_FAILED);
+  simulated::Reset();
+  EXPECT_EQ(WaitForSingleObject(simulated::InputHandle, 0), WAIT_TIMEOUT);
 }
 
 TEST(SimulatedConsole, ConsoleOutputLandsAtTheCursorWrapsAndScrolls) {

@@ -1,5 +1,6 @@
 // Frames built slot by slot in assembly, each listed from inside by PrintStackFrame or
-// PrintNamedStackFrame, directly or through one more routine.
+// PrintNamedStackFrame, directly or through one more routine, by their entries for
+// assembly or for C.
 #include <string>
 
 #include "library/diag/diagnostics.hpp"
@@ -90,6 +91,10 @@ const FrameCase FrameCases[] = {
     {"WorkedExampleNamed", WorkedExample(FrameListing::Named, "Demo"), "Stack Frame for Demo\n\n",
      WorkedExampleNarrow, WorkedExampleWide},
     {"WorkedExampleUnnamed", WorkedExample(FrameListing::Unnamed, nullptr), Unnamed,
+     WorkedExampleNarrow, WorkedExampleWide},
+    {"WorkedExampleNamedForC", WorkedExample(FrameListing::NamedForC, "Demo"),
+     "Stack Frame for Demo\n\n", WorkedExampleNarrow, WorkedExampleWide},
+    {"WorkedExampleUnnamedForC", WorkedExample(FrameListing::UnnamedForC, nullptr), Unnamed,
      WorkedExampleNarrow, WorkedExampleWide},
     // An empty name lists the calling routine's own frame; it is no marker.
     {"WorkedExampleEmptyName", WorkedExample(FrameListing::Named, ""), Unnamed, WorkedExampleNarrow,
@@ -211,6 +216,9 @@ FFFFFFFFFFFFFFFF  ebp-8 (saved register) <--- esp
 )"},
     {"RegistersAbove", RegistersAbove(FrameListing::Unnamed, nullptr, 0), Unnamed,
      RegistersAboveNarrow, RegistersAboveWide},
+    // The entries for C test the stack pointer from before the arguments too.
+    {"RegistersAboveForC", RegistersAbove(FrameListing::UnnamedForC, nullptr, 0), Unnamed,
+     RegistersAboveNarrow, RegistersAboveWide},
     // Through a routine shaped like PrintStackFrame, the validity test takes the stack
     // pointer of the frame one level up.
     {"RegistersAboveMarkerThroughHelper",
@@ -238,6 +246,8 @@ FFFFFFFFFFFFFFFF  ebp-8 (saved register) <--- esp
     {"RegistersAboveWithASlotBelow", RegistersAbove(FrameListing::Unnamed, nullptr, 1), Unnamed,
      Invalid, Invalid},
     {"RegistersAboveWithASlotBelowNamed", RegistersAbove(FrameListing::Named, "Demo", 1),
+     "Stack Frame for Demo\n\n", Invalid, Invalid},
+    {"RegistersAboveWithASlotBelowNamedForC", RegistersAbove(FrameListing::NamedForC, "Demo", 1),
      "Stack Frame for Demo\n\n", Invalid, Invalid},
     {"RegistersAboveWithASlotBelowThroughHelper",
      RegistersAbove(FrameListing::NamedThroughHelper, NoNameMarker, 1), Unnamed, Invalid, Invalid},
@@ -274,12 +284,29 @@ TEST_P(StackFrameTest, ListsTheBuiltFrame) {
               fields);
 }
 
-// The listing routines remove their own arguments: the caller's stack pointer after
-// the call is what it was before it stored them.
-TEST_P(StackFrameTest, LeavesTheCallersStackPointerAsBeforeTheArguments) {
+// The bytes of arguments on the stack that a listing call leaves to its caller: those of
+// the entries for C on 32-bit x86, where the arguments travel on the stack.
+MachineWord ArgumentBytesLeft(FrameListing listing) {
+  if (MachineWordBytes == 8) {
+    return 0;
+  }
+  switch (listing) {
+    case FrameListing::UnnamedForC:
+      return 12;
+    case FrameListing::NamedForC:
+      return 16;
+    default:
+      return 0;
+  }
+}
+
+// The entries for assembly remove their own arguments: the caller's stack pointer after
+// the call is what it was before it stored them. The entries for C leave them.
+TEST_P(StackFrameTest, RemovesItsArgumentsUnlessCalledForC) {
   const FrameRecipe recipe = Run();
   EXPECT_NE(recipe.stackPointerBeforeCall, 0u);
-  EXPECT_EQ(recipe.stackPointerAfterCall, recipe.stackPointerBeforeCall);
+  EXPECT_EQ(recipe.stackPointerBeforeCall - recipe.stackPointerAfterCall,
+            ArgumentBytesLeft(recipe.listing));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, StackFrameTest, testing::ValuesIn(FrameCases),

@@ -50,7 +50,11 @@ void ReadLines() {
   ShowError(hex.error);
 }
 
-// Each key as its character and scan code, until a q.
+// How long a b keeps the program from polling: keys typed meanwhile are typed ahead.
+constexpr std::uint32_t BusyMilliseconds = 1500;
+
+// Each key as its character and scan code, until a q. After a b the program is busy
+// for a while, between "busy" and "awake".
 void ShowKeys() {
   PutText("keys?");
   PutNewLine();
@@ -63,6 +67,13 @@ void ShowKeys() {
     PutNewLine();
     if (key.character == 'q') {
       return;
+    }
+    if (key.character == 'b') {
+      PutText("busy");
+      PutNewLine();
+      SleepMilliseconds(BusyMilliseconds);
+      PutText("awake");
+      PutNewLine();
     }
   }
 }

@@ -1,0 +1,63 @@
+# The kit of this build for learners without CMake: one zip file, cotter-<version>-
+# <build>.zip, holding what `cmake --install` installs, the examples with their expected
+# outputs, a makefile that builds them with the build's own tools, and a read-me.
+#
+#   cmake --build <build folder> --target kit     makes <build folder>/kits/<kit>.zip
+#   scripts/make-kits                             makes the kits of all three builds
+math(EXPR kit_bits "${CMAKE_SIZEOF_VOID_P} * 8")
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(kit_build windows-x86)
+  set(kit_built_for "32-bit Windows")
+  set(kit_processor i386)
+  set(kit_preprocessor_answer "4 1 __linux__")
+  set(kit_cc i686-w64-mingw32-gcc)
+  set(kit_cxx i686-w64-mingw32-g++)
+  set(kit_c_compiler "the mingw-w64 C compiler for 32-bit Windows")
+  set(kit_cxx_compiler "the mingw-w64 C++ compiler for 32-bit Windows")
+  set(kit_c_package gcc-mingw-w64-i686)
+  set(kit_cxx_package g++-mingw-w64-i686)
+  set(kit_target_flags "")
+  set(kit_cxx_flags " -fno-exceptions -fno-rtti -fno-threadsafe-statics")
+  set(kit_nasm_format win32)
+  set(kit_exe .exe)
+  set(kit_program_ldflags
+    "-nostdlib -Wl,--entry=ProgramStart -Wl,--subsystem,console -Wl,--gc-sections")
+  set(kit_system_libs "-lkernel32 -luser32 -lgcc")
+else()
+  if(BUILD_IS_64_BIT)
+    set(kit_build linux-x64)
+    set(kit_processor x86_64)
+    set(kit_preprocessor_answer "8 _WIN32 1")
+    set(kit_target_flags "")
+    set(kit_nasm_format elf64)
+  else()
+    set(kit_build linux-x86)
+    set(kit_processor i386)
+    set(kit_preprocessor_answer "4 _WIN32 1")
+    set(kit_target_flags -m32)
+    set(kit_nasm_format elf32)
+  endif()
+  set(kit_built_for "${kit_bits}-bit Linux")
+  set(kit_cc gcc)
+  set(kit_cxx g++)
+  set(kit_c_compiler "the GNU C compiler")
+  set(kit_cxx_compiler "the GNU C++ compiler")
+  set(kit_c_package gcc)
+  set(kit_cxx_package g++)
+  set(kit_cxx_flags "")
+  set(kit_exe "")
+  set(kit_program_ldflags "")
+  set(kit_system_libs "")
+endif()
+set(kit_name cotter-${PROJECT_VERSION}-${kit_build})
+
+set(kit_files ${CMAKE_CURRENT_BINARY_DIR}/kit-files)
+configure_file(cmake/kit/Makefile.in ${kit_files}/Makefile @ONLY)
+configure_file(cmake/kit/README.txt.in ${kit_files}/README.txt @ONLY)
+configure_file(cmake/kit/make-kit.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/make-kit.cmake @ONLY)
+
+add_custom_target(kit
+  COMMAND ${CMAKE_COMMAND} -DKIT_FOLDER=${CMAKE_CURRENT_BINARY_DIR}/kits
+          -P ${CMAKE_CURRENT_BINARY_DIR}/make-kit.cmake
+  COMMENT "Making the kit ${kit_name}.zip" VERBATIM)
+add_dependencies(kit cotter)

@@ -1,0 +1,6 @@
+// The end of a program of one's own, with the exit code it chooses.
+#include "library/library.hpp"
+
+void ExitProgram(std::uint32_t code) {
+  platform::ExitProcess(code);
+}
