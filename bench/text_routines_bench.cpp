@@ -5,6 +5,15 @@
 // after). The two texts that are compared are equal, so both sides walk them to the end.
 // TextToUpper's text has its capitals after the first call, so every later one reads it
 // without writing, and TextTrimTrailing finds no blank at its end.
+//
+// TextTrimTrailing writes its text's terminator again, and a wide read of a byte written a
+// moment before waits until the write has reached the cache: on an AMD Zen 3, strlen of
+// 16 bytes just after such a write took 12.5 ns instead of 2.8. Trimming one text over and
+// over would time that wait, which the next reader of any text just written pays, rather
+// than the trim; so both sides of its pairs walk copies of the text in turn, each read
+// again only after the others: 16 copies, or as many as fit in 16 KiB. Two pairs more,
+// reported without a target, trim the same text again and again against strlen followed
+// by the same write, so that the wait shows on both sides.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +28,7 @@ constexpr std::size_t Room = 65536 + 128;
 alignas(64) char FirstArea[Room];
 alignas(64) char SecondArea[Room];
 alignas(64) char TargetArea[Room];
+alignas(64) char CopiesArea[Room];
 
 struct Case {
   const char* name;
@@ -59,6 +69,41 @@ void Run(benchmark::State& state, Case c) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.length));
 }
 
+// The copies of the first text that the trimming pairs walk in turn, each in its own
+// run of 64-byte lines, at the first text's offset.
+struct Copies {
+  std::size_t count;
+  std::size_t stride;
+};
+
+Copies PrepareCopies(const Case& c) {
+  constexpr std::size_t MostCopies = 16;
+  constexpr std::size_t Footprint = 16384;
+  const std::size_t stride = (c.firstOffset + c.length + 1 + 63) / 64 * 64;
+  std::size_t count = Footprint / stride;
+  count = count < 1 ? 1 : count > MostCopies ? MostCopies : count;
+  for (std::size_t copy = 0; copy < count; ++copy) {
+    std::memcpy(CopiesArea + copy * stride, FirstArea, c.firstOffset + c.length + 1);
+  }
+  return {count, stride};
+}
+
+template <typename Side>
+void RunOverCopies(benchmark::State& state, Case c) {
+  Prepare(c);
+  const Copies copies = PrepareCopies(c);
+  std::size_t copy = 0;
+  for (auto _ : state) {
+    char* text = CopiesArea + copy * copies.stride + c.firstOffset;
+    copy = copy + 1 == copies.count ? 0 : copy + 1;
+    bench::Opaque(text);
+    auto result = Side::Do(text, nullptr, nullptr);
+    benchmark::DoNotOptimize(result);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.length));
+}
+
 struct LengthLibrary {
   static std::uint32_t Do(const char* text, const char*, char*) { return TextLength(text); }
 };
@@ -87,6 +132,16 @@ struct CopyC {
   }
 };
 
+// What trimming a text with nothing to trim takes with the C library: its length, and the
+// terminator written again.
+struct LengthAndWriteC {
+  static std::size_t Do(const char* text, const char*, char*) {
+    const std::size_t length = std::strlen(text);
+    const_cast<char*>(text)[length] = 0;
+    return length;
+  }
+};
+
 struct TrimLibrary {
   static int Do(const char* text, const char*, char*) {
     TextTrimTrailing(const_cast<char*>(text), ' ');
@@ -108,10 +163,16 @@ const bool Registered = [] {
     bench::RegisterSide("TextCompare", c.name, "strcmp", Run<CompareC>, c);
     bench::RegisterSide("TextCopy", c.name, bench::LibrarySide, Run<CopyLibrary>, c);
     bench::RegisterSide("TextCopy", c.name, "strcpy", Run<CopyC>, c);
-    bench::RegisterSide("TextTrimTrailing", c.name, bench::LibrarySide, Run<TrimLibrary>, c);
-    bench::RegisterSide("TextTrimTrailing", c.name, "strlen", Run<LengthC>, c);
+    bench::RegisterSide("TextTrimTrailing", c.name, bench::LibrarySide, RunOverCopies<TrimLibrary>,
+                        c);
+    bench::RegisterSide("TextTrimTrailing", c.name, "strlen", RunOverCopies<LengthC>, c);
     bench::RegisterSide("TextToUpper", c.name, bench::LibrarySide, Run<UpperLibrary>, c);
     bench::RegisterSide("TextToUpper", c.name, "strlen", Run<LengthC>, c);
+  }
+  for (const Case& c : {Cases[0], Cases[2]}) {
+    const std::string again = std::string(c.name) + ", same text again";
+    bench::RegisterSide("TextTrimTrailing", again, bench::LibrarySide, Run<TrimLibrary>, c);
+    bench::RegisterSide("TextTrimTrailing", again, "strlen + write", Run<LengthAndWriteC>, c);
   }
   return true;
 }();

@@ -97,9 +97,10 @@ template <typename Word>
   return lower == 0 ? 0 : word ^ (lower >> 2);
 }
 
-// Capitalises the count bytes at text, all of them the text's, in pieces of 8, 4 and 1
-// bytes; the last piece of each size ends at the last byte and may take bytes again that
-// the one before took. A piece is written only where it holds a lower-case letter.
+// Capitalises the count bytes at text, all of them the text's, in pieces of a machine
+// word (8 or 4 bytes), then of 4 and 1 bytes; the last piece of each size ends at the
+// last byte and may take bytes again that the one before took. A piece is written only
+// where it holds a lower-case letter.
 template <typename Word>
 [[gnu::always_inline]] inline void CapitalisePiece(char* at) {
   typedef Word UnalignedWord __attribute__((may_alias, aligned(1)));
@@ -110,11 +111,18 @@ template <typename Word>
 }
 
 [[gnu::always_inline]] inline void CapitaliseFew(char* text, std::uintptr_t count) {
-  if (count >= 8) {
+  // A 32-bit build would do the arithmetic of a piece of 8 in two halves: its pieces of 4
+  // took 1.56 us on 4 KiB where those of 8 took 2.19.
+  if (sizeof(std::uintptr_t) == 8 && count >= 8) {
     for (std::uintptr_t place = 0; place + 8 < count; place += 8) {
       CapitalisePiece<std::uint64_t>(text + place);
     }
     CapitalisePiece<std::uint64_t>(text + count - 8);
+  } else if (sizeof(std::uintptr_t) == 4 && count >= 4) {
+    for (std::uintptr_t place = 0; place + 4 < count; place += 4) {
+      CapitalisePiece<std::uint32_t>(text + place);
+    }
+    CapitalisePiece<std::uint32_t>(text + count - 4);
   } else if (count >= 4) {
     CapitalisePiece<std::uint32_t>(text);
     CapitalisePiece<std::uint32_t>(text + count - 4);
@@ -132,13 +140,11 @@ template <typename Word>
 // comparisons make it. The first marked byte (the one at the lowest address) is exact;
 // bytes after it may be marked falsely.
 
-// ----- Vectors of 16 or 32 bytes, for 64-bit builds ----------------------------
+// ----- Vectors of 16 bytes, for 64-bit builds ------------------------------------
 //
 // Types with attributes are declared with typedef here: clang drops an alignment that a
 // using declaration gives. Every routine of a kind of block is inlined into its caller,
-// so that the copy of a routine that a source built for wider vectors compiles is never
-// the one that a caller elsewhere gets (an inline routine is kept once per program). The
-// same holds for the words of 32-bit builds and the helpers above.
+// as are the words of 32-bit builds and the helpers above.
 
 typedef std::uint64_t WordPair __attribute__((vector_size(16), may_alias));
 
@@ -147,7 +153,7 @@ typedef std::uint64_t WordPair __attribute__((vector_size(16), may_alias));
 // options.
 template <std::size_t Width>
 struct VectorBlocks {
-  static_assert(Width == 16 || Width == 32);
+  static_assert(Width == 16, "the vectors that every 64-bit processor has");
   typedef Byte Block __attribute__((vector_size(Width), may_alias));
   typedef std::uint64_t Words __attribute__((vector_size(Width), may_alias));
   typedef Block UnalignedBlock __attribute__((aligned(1)));
@@ -178,13 +184,7 @@ struct VectorBlocks {
 
   // The words are folded into one, so that one word leaves the vector.
   [[gnu::always_inline]] static bool AnyMarked(Marks marks) {
-    WordPair pair;
-    if constexpr (Width == 32) {
-      pair = __builtin_shufflevector(marks.words, marks.words, 0, 1) |
-             __builtin_shufflevector(marks.words, marks.words, 2, 3);
-    } else {
-      pair = marks.words;
-    }
+    const WordPair pair = marks.words;
     const WordPair folded = pair | __builtin_shufflevector(pair, pair, 1, 0);
     return folded[0] != 0;
   }
@@ -242,7 +242,6 @@ struct VectorBlocks {
   // The bytes from place on of block first and then the bytes of block next before place:
   // the block that starts place bytes into first. place is 1 to 15.
   [[gnu::always_inline]] static Block JoinBlocks(Block first, Block next, unsigned place) {
-    static_assert(Width == 16, "joined from two words of a pair");
     const WordPair a = reinterpret_cast<WordPair>(first);
     const WordPair b = reinterpret_cast<WordPair>(next);
     // Each word of the joined block is made of two adjacent words of the pair.
@@ -372,8 +371,5 @@ template <typename B>
 inline constexpr bool ChoosesWalk = sizeof(std::uintptr_t) == 8;
 
 using Blocks = BlocksOf<std::conditional_t<ChoosesWalk, VectorBlocks<16>, WordBlocks>>;
-// Vectors of a width of one's choice, for the walks that 64-bit builds choose between.
-template <std::size_t Width>
-using Vectors = BlocksOf<VectorBlocks<Width>>;
 
 }  // namespace library::text_blocks

@@ -15,7 +15,6 @@ using library::text_blocks::ChosenWalk;
 using library::text_blocks::CompareBytes;
 using library::text_blocks::CopyFew;
 using library::text_blocks::OrderOf;
-using library::text_blocks::Walk;
 using library::text_blocks::WalkKind;
 
 const std::uint8_t* BytesOf(const void* text) {
@@ -100,10 +99,10 @@ __attribute__((no_sanitize("address"))) Order CompareApart(const char* first, co
 Order TextCompare(const char* first, const char* second) {
   if constexpr (ChoosesWalk) {
     switch (ChosenWalk()) {
-      case WalkKind::Rounds32:
-        return Walk<32>::Compare(first, second);
-      case WalkKind::Rounds16:
-        return Walk<16>::Compare(first, second);
+      case WalkKind::Vectors32:
+        return CompareInVectors32(first, second);
+      case WalkKind::Vectors16:
+        return CompareInVectors16(first, second);
       case WalkKind::BlockByBlock:
         break;
     }
@@ -118,8 +117,18 @@ Order TextCompare(const char* first, const char* second) {
 // exactly the n + 1 bytes of the text and its terminator are written, and no other byte of
 // the target. Whole blocks of the source that hold no terminator are stored as they are;
 // the text's first and last bytes are copied from unaligned places inside the text. The
-// first two blocks come before any choice of walk.
+// walks in vectors copy the same way.
 __attribute__((no_sanitize("address"))) void TextCopy(const char* source, char* target) {
+  if constexpr (ChoosesWalk) {
+    switch (ChosenWalk()) {
+      case WalkKind::Vectors32:
+        return CopyInVectors32(source, target);
+      case WalkKind::Vectors16:
+        return CopyInVectors16(source, target);
+      case WalkKind::BlockByBlock:
+        break;
+    }
+  }
   const std::uintptr_t start = AddressOf(source);
   std::uintptr_t block = start & ~(Blocks::Size - 1);
   Blocks::Marks marks = Blocks::MarksFrom(Blocks::ZeroMarks(Blocks::Load(block)),
@@ -136,15 +145,6 @@ __attribute__((no_sanitize("address"))) void TextCopy(const char* source, char* 
     return;
   }
   // Neither the text's first Blocks::Size bytes nor this block hold the terminator.
-  if constexpr (ChoosesWalk) {
-    const WalkKind walk = ChosenWalk();
-    if (walk != WalkKind::BlockByBlock) {
-      const std::uintptr_t from = block + Blocks::Size;
-      CopyFew<Blocks>(source, target, from - start);
-      (walk == WalkKind::Rounds32 ? Walk<32>::Copy : Walk<16>::Copy)(source, target, from);
-      return;
-    }
-  }
   Blocks::StoreUnaligned(target, Blocks::LoadUnaligned(source));
   do {
     Blocks::StoreUnaligned(target + (block - start), current);
@@ -158,8 +158,19 @@ __attribute__((no_sanitize("address"))) void TextCopy(const char* source, char* 
 }
 
 // One byte is written, the terminator, unless the text is empty. The trailing bytes are
-// looked at a block at a time from the end, every block inside the text.
+// looked at a block at a time from the end, every block inside the text; the walks in
+// vectors look the same way.
 void TextTrimTrailing(char* text, std::uint8_t character) {
+  if constexpr (ChoosesWalk) {
+    switch (ChosenWalk()) {
+      case WalkKind::Vectors32:
+        return TrimInVectors32(text, character);
+      case WalkKind::Vectors16:
+        return TrimInVectors16(text, character);
+      case WalkKind::BlockByBlock:
+        break;
+    }
+  }
   std::uintptr_t length = TextLength(text);
   if (length == 0) {
     return;
@@ -183,10 +194,10 @@ void TextTrimTrailing(char* text, std::uint8_t character) {
 void TextToUpper(char* text) {
   if constexpr (ChoosesWalk) {
     switch (ChosenWalk()) {
-      case WalkKind::Rounds32:
-        return Walk<32>::Capitalise(text);
-      case WalkKind::Rounds16:
-        return Walk<16>::Capitalise(text);
+      case WalkKind::Vectors32:
+        return CapitaliseInVectors32(text);
+      case WalkKind::Vectors16:
+        return CapitaliseInVectors16(text);
       case WalkKind::BlockByBlock:
         break;
     }

@@ -2,59 +2,50 @@
 // and the choice itself, made from the processor's features, which are asked once.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "library/asm/processor_features.hpp"
-#include "library/library.hpp"
+#include "library/asm/text_walks.hpp"
 
 namespace library::text_blocks {
 
-// The walks in rounds (text_rounds.hpp) at one width of vector: text_walks_16.cpp and
-// text_walks_32.cpp. The wide ones are built for processors with 256-bit vectors and are
-// called only where the processor has them.
-template <std::size_t Width>
-struct Walk {
-  // The length of the text at start, whose bytes before from hold no terminator.
-  static std::uint32_t Length(std::uintptr_t start, std::uintptr_t from);
-  // Copies the rest of a text whose bytes before from hold no terminator and are copied.
-  static void Copy(const char* source, char* target, std::uintptr_t from);
-  static Order Compare(const char* first, const char* second);
-  static void Capitalise(char* text);
-};
-
-template <>
-std::uint32_t Walk<16>::Length(std::uintptr_t start, std::uintptr_t from);
-template <>
-void Walk<16>::Copy(const char* source, char* target, std::uintptr_t from);
-template <>
-Order Walk<16>::Compare(const char* first, const char* second);
-template <>
-void Walk<16>::Capitalise(char* text);
-template <>
-std::uint32_t Walk<32>::Length(std::uintptr_t start, std::uintptr_t from);
-template <>
-void Walk<32>::Copy(const char* source, char* target, std::uintptr_t from);
-template <>
-Order Walk<32>::Compare(const char* first, const char* second);
-template <>
-void Walk<32>::Capitalise(char* text);
-
 enum class WalkKind : std::uint8_t {
   BlockByBlock,  // text_blocks.hpp: each block read once the one before showed no end
-  Rounds16,
-  Rounds32,
+  Vectors16,     // library/asm/text_walks.hpp, in vectors of 16 bytes
+  Vectors32,     // the same in vectors of 32 bytes
 };
 
-// Under valgrind, block by block, since memcheck reports what a round reads past a heap
-// block; otherwise in rounds of the widest vectors that the processor offers.
-inline WalkKind ChosenWalk() {
+// Under valgrind, block by block, since memcheck reports what the walks in vectors read
+// past a heap block; otherwise in the widest vectors that the processor offers.
+[[gnu::cold, gnu::noinline]] inline WalkKind ChosenWalkOnceAsked() {
   using namespace library::processor;
   const std::uint32_t features = Features();
   if ((features & UnderValgrind) != 0) {
     return WalkKind::BlockByBlock;
   }
-  return (features & Avx2Usable) != 0 ? WalkKind::Rounds32 : WalkKind::Rounds16;
+  return (features & Avx2Usable) != 0 ? WalkKind::Vectors32 : WalkKind::Vectors16;
+}
+
+// The walk in vectors that the features choose, once they are known: the word is compared
+// with the two answers that choose vectors, which costs a load, a comparison and a branch
+// that goes the same way every time. BlockByBlock both where they choose no vectors and
+// where nobody has asked yet.
+[[gnu::always_inline]] inline WalkKind KnownWalk() {
+  using namespace library::processor;
+  const std::uint32_t known = ProcessorFeatures & (FeaturesAsked | UnderValgrind | Avx2Usable);
+  if (known == (FeaturesAsked | Avx2Usable)) {
+    return WalkKind::Vectors32;
+  }
+  if (known == FeaturesAsked) {
+    return WalkKind::Vectors16;
+  }
+  return WalkKind::BlockByBlock;
+}
+
+// The walk, with the processor asked first where nobody has asked yet.
+[[gnu::always_inline]] inline WalkKind ChosenWalk() {
+  const WalkKind known = KnownWalk();
+  return known != WalkKind::BlockByBlock ? known : ChosenWalkOnceAsked();
 }
 
 }  // namespace library::text_blocks

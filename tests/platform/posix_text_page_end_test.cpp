@@ -54,7 +54,7 @@ class PageEnd : public testing::Test {
   char* pages_[2] = {};
 };
 
-constexpr std::size_t MostLength = 140;
+constexpr std::size_t MostLength = 300;
 
 TEST_F(PageEnd, TextLengthOfATextThatEndsThere) {
   for (const WalkChoice& walk : WalkChoices()) {
@@ -107,7 +107,7 @@ TEST_F(PageEnd, TextCopyFromASourceThatEndsThere) {
     for (std::size_t length = 0; length <= MostLength; ++length) {
       const char* source = TextAtEnd(0, length);
       char* target = PageStart(1) + length % 16;
-      std::memset(PageStart(1), '\x55', 256);
+      std::memset(PageStart(1), '\x55', MostLength + 32);
       TextCopy(source, target);
       EXPECT_EQ(std::string(target, length + 1), std::string(source, length + 1));
       EXPECT_EQ(target[length + 1], '\x55');

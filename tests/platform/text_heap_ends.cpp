@@ -2,15 +2,18 @@
 // their start and every length up to a few rounds: each result against a walk of one byte
 // at a time, for memcheck to watch every read and write (valgrind --error-exitcode=1).
 // The first argument says whether the program is expected to run under valgrind, which
-// the library must have found out for itself:
+// the library must have found out for itself: there it walks as it chose; natively, in
+// every walk that this processor can run, each forced in turn.
 //   text-heap-ends valgrind | native
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "library/asm/processor_features.hpp"
 #include "library/library.hpp"
+#include "tests/unit/text_walk_choices.hpp"
 
 namespace {
 
@@ -104,9 +107,20 @@ int main(int argumentCount, char** arguments) {
                 underValgrind ? "under" : "without");
     return 1;
   }
-  for (std::size_t length = 0; length <= MostLength; ++length) {
-    for (std::size_t place = 0; place < MostPlace; ++place) {
-      CheckOne(length, place);
+  std::vector<WalkChoice> walks = {{"as chosen", library::processor::Features()}};
+  if (!underValgrind) {
+    walks = WalkChoices();
+  }
+  for (const WalkChoice& walk : walks) {
+    const ForcedWalk forced(walk);
+    const int failuresBefore = failures;
+    for (std::size_t length = 0; length <= MostLength; ++length) {
+      for (std::size_t place = 0; place < MostPlace; ++place) {
+        CheckOne(length, place);
+      }
+    }
+    if (failures != failuresBefore) {
+      std::printf("in the walk: %s\n", walk.name);
     }
   }
   return failures == 0 ? 0 : 1;

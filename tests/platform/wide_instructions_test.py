@@ -1,11 +1,12 @@
 """The library's code for 256-bit vectors stays where only a processor that has them runs it.
 
-One source, util/text_walks_32.cpp, is built for such processors, and its routines are
-called only once the processor has been asked. A routine built there that the linker may
-keep for callers elsewhere (an inline routine, kept once per program) would bring those
-instructions to every caller. So: no routine of any other object of the library holds an
-instruction with a VEX prefix, and in that object only the routines that it defines for
-itself do; none that it shares.
+One source, asm/text_walks_32_x86_64.S, is written for such processors, and its routines
+are called only once the processor has been asked. No routine of any other object of the
+library holds an instruction with a VEX prefix: not the walks in 16-byte vectors, which
+every 64-bit processor runs, nor any compiled code (a compiler option or an inline routine
+kept once per program would bring such instructions to every caller). In that object,
+every routine does, and none is one that the linker may take from it for callers
+elsewhere.
 
 One routine elsewhere may hold them: the assembly interface's save of its caller's state
 runs VZEROUPPER after its XSAVE, on the branch that it takes only when the processor has
@@ -19,7 +20,9 @@ import re
 import subprocess
 import unittest
 
-WIDE_OBJECT = "text_walks_32.cpp.o"
+WIDE_OBJECT = "text_walks_32_x86_64.S.o"
+# The object of the same walks in 16-byte vectors, which must hold none.
+BASELINE_OBJECT = "text_walks_16_x86_64.S.o"
 # The routines of other objects that reach their wide instructions only behind the
 # processor-feature check, and the object of each.
 GUARDED_ROUTINES = {"cotter_SaveProcessorState": "processor_state_x86_64.S.o"}
@@ -73,6 +76,7 @@ class WideInstructions(unittest.TestCase):
 
     def test_only_the_wide_object_holds_them(self):
         self.assertIn(WIDE_OBJECT, self.routines)
+        self.assertIn(BASELINE_OBJECT, self.routines)
         for member, found in self.routines.items():
             if member != WIDE_OBJECT:
                 wide = [name for name, holds in found.items()
@@ -85,10 +89,11 @@ class WideInstructions(unittest.TestCase):
             self.assertIn(member, self.routines)
             self.assertIn(name, self.routines[member])
 
-    def test_the_wide_object_shares_no_routine_that_holds_them(self):
-        wide = {name for name, holds in self.routines[WIDE_OBJECT].items() if holds}
-        self.assertTrue(wide, "no wide instruction at all: the source was built without them")
-        self.assertEqual(sorted(wide & shared_symbols(self.archive, WIDE_OBJECT)), [])
+    def test_every_routine_of_the_wide_object_holds_them_and_none_is_shared(self):
+        found = self.routines[WIDE_OBJECT]
+        self.assertTrue(found, "the object defines no routine")
+        self.assertEqual([name for name, holds in found.items() if not holds], [])
+        self.assertEqual(sorted(set(found) & shared_symbols(self.archive, WIDE_OBJECT)), [])
 
 
 if __name__ == "__main__":

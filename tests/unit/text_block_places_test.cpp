@@ -1,9 +1,11 @@
 // The text routines read a text a block at a time (4 bytes on a 32-bit build) or, on a
-// 64-bit build, in aligned rounds of four vectors of 16 or 32 bytes, whichever the
-// processor offers, or in blocks of 16 under valgrind. In every walk, at every place of a
-// text in its blocks and rounds and every length around their widths and multiples, each
-// routine gives what a walk of one byte at a time gives, and never takes a byte outside
-// the text for one of its own nor writes one.
+// 64-bit build, in vectors of 16 or 32 bytes and aligned rounds of four of them,
+// whichever the processor offers, or in blocks of 16 under valgrind. In every walk, at
+// every place of a text in its blocks and rounds and every length around their widths
+// and multiples, each routine gives what a walk of one byte at a time gives, and never
+// takes a byte outside the text for one of its own nor writes one. The same holds for
+// texts that start in the last bytes of a page and go on into the next, where the walks
+// in vectors read differently.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,9 +14,6 @@
 #include "tests/unit/text_walk_choices.hpp"
 
 namespace {
-
-constexpr std::size_t MostPlace = 65;  // every place in a round of 64 and one more
-constexpr std::size_t AreaSize = 512;
 
 std::vector<std::size_t> Lengths() {
   std::vector<std::size_t> lengths;
@@ -28,29 +27,79 @@ std::vector<std::size_t> Lengths() {
   return lengths;
 }
 
-// The places of the first text of a comparison: every place in a vector of 32 and some.
-constexpr std::size_t MostFirstPlace = 41;
-// The places of the second text of a comparison: every place in a block of 16 and those
-// that put it apart from the first by each kind of distance in a vector of 32.
-constexpr std::size_t SecondPlaces[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
-                                        12, 13, 14, 15, 16, 17, 19, 23, 29, 31, 32, 33};
+// The smallest page of the processors that the library runs on, whose boundaries the
+// walks keep to; the storage of the texts is aligned to it and spans two of them.
+constexpr std::size_t PageSize = 4096;
+alignas(PageSize) char Storage[2][2 * PageSize];
 
-// A buffer on a boundary of every block width, holding a text at a place of one's choice
-// with other bytes all around it.
-struct alignas(128) Area {
-  char bytes[AreaSize];
+// A window of the storage on a boundary of every block width, holding a text at a place
+// of one's choice with other bytes all around it.
+struct Area {
+  char* bytes;
+  std::size_t size;
 
-  // Fills the area with around, then writes a text of length bytes (none of them 0, from
-  // pattern) and its terminator at place; gives the text.
-  char* Text(std::size_t place, std::size_t length, char around, char pattern = 'a') {
-    std::memset(bytes, around, sizeof bytes);
+  // Fills the window with around, then writes a text of length bytes (none of them 0,
+  // from pattern) and its terminator at place; gives the text.
+  char* Text(std::size_t place, std::size_t length, char around, char pattern = 'a') const {
+    std::memset(bytes, around, size);
     for (std::size_t index = 0; index < length; ++index) {
       bytes[place + index] = static_cast<char>(pattern + index % 23);
     }
     bytes[place + length] = 0;
     return bytes + place;
   }
+
+  std::string Bytes() const { return std::string(bytes, size); }
 };
+
+// Where the texts of a test lie: a window of each of the two pages of storage, and the
+// places of a text in it.
+struct Placement {
+  const char* name;
+  std::size_t windowStart;
+  std::size_t windowSize;
+  std::vector<std::size_t> places;
+
+  Area AreaIn(int storage) const { return {Storage[storage] + windowStart, windowSize}; }
+};
+
+std::vector<std::size_t> PlacesUpTo(std::size_t end) {
+  std::vector<std::size_t> places;
+  for (std::size_t place = 0; place < end; ++place) {
+    places.push_back(place);
+  }
+  return places;
+}
+
+// Every place in a round of 64 and one more.
+Placement InBlocks() {
+  return {"in blocks", 0, 512, PlacesUpTo(65)};
+}
+
+// Places around a page boundary, each so many bytes before it (or after it, below 0), in a
+// window that starts on a round's boundary.
+Placement AcrossAPage(const std::vector<int>& before) {
+  constexpr std::size_t Before = 384;
+  std::vector<std::size_t> places;
+  for (const int bytes : before) {
+    places.push_back(static_cast<std::size_t>(static_cast<int>(Before) - bytes));
+  }
+  return {"across a page boundary", PageSize - Before, 768, places};
+}
+
+// Every place from 70 bytes before a page boundary to 4 after it: a text that starts there
+// reaches the boundary in its first vector or the one after.
+Placement AcrossAPage() {
+  std::vector<int> before;
+  for (int bytes = 70; bytes > -5; --bytes) {
+    before.push_back(bytes);
+  }
+  return AcrossAPage(before);
+}
+
+std::vector<Placement> Placements() {
+  return {InBlocks(), AcrossAPage()};
+}
 
 // The positions of a text at which a comparison is made to stop: all of them within 40
 // bytes of the text's start or end.
@@ -77,50 +126,85 @@ int ByteOrder(const char* first, const char* second) {
 // The bytes around a text are 0 (which must not end it early before its first byte) or
 // 0xFF (which must not be taken for more of it after its terminator).
 TEST(TextBlockPlaces, TextLengthAtEveryPlaceAndLength) {
-  Area area;
   for (const WalkChoice& walk : WalkChoices()) {
     const ForcedWalk forced(walk);
     SCOPED_TRACE(walk.name);
-    for (const char around : {'\0', '\xFF'}) {
-      for (std::size_t place = 0; place < MostPlace; ++place) {
-        for (const std::size_t length : Lengths()) {
-          const char* text = area.Text(place, length, around);
-          ASSERT_EQ(TextLength(text), length)
-              << "place " << place << ", bytes around " << static_cast<int>(around);
+    for (const Placement& placement : Placements()) {
+      SCOPED_TRACE(placement.name);
+      const Area area = placement.AreaIn(0);
+      for (const char around : {'\0', '\xFF'}) {
+        for (const std::size_t place : placement.places) {
+          for (const std::size_t length : Lengths()) {
+            const char* text = area.Text(place, length, around);
+            ASSERT_EQ(TextLength(text), length)
+                << "place " << place << ", bytes around " << static_cast<int>(around);
+          }
         }
       }
     }
   }
 }
 
+// The places of the first text and of the second, as pairs of placements: every place in
+// a vector of 32 and some against every place in a block of 16 and those that put the
+// second apart from the first by each kind of distance in a vector of 32; and either text
+// across a page boundary against the other at a few places. The second text is read at
+// the first's distance, wherever it falls, and looked at first where it reaches into the
+// next page: in its first vector, a vector after it, or a round.
+struct ComparePlaces {
+  Placement first;
+  Placement second;
+};
+
+std::vector<ComparePlaces> ComparedPlaces() {
+  Placement first = InBlocks();
+  first.places = PlacesUpTo(41);
+  Placement second = InBlocks();
+  second.places = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                   12, 13, 14, 15, 16, 17, 19, 23, 29, 31, 32, 33};
+  Placement few = InBlocks();
+  few.places = {0, 1, 17, 33};
+  std::vector<int> before = {0, -1, -3};
+  for (int bytes = 1; bytes <= 40; ++bytes) {
+    before.push_back(bytes);
+  }
+  for (int bytes = 45; bytes <= 240; bytes += 5) {
+    before.push_back(bytes);
+  }
+  return {{first, second}, {AcrossAPage(before), few}, {few, AcrossAPage(before)}};
+}
+
 // Two texts at every pair of places: equal ones, ones that differ at every position by a
 // byte from 128 up, and ones of which one is the start of the other. What lies after each
 // terminator differs between the two and must not count.
 TEST(TextBlockPlaces, TextCompareAtEveryPairOfPlaces) {
-  Area firstArea;
-  Area secondArea;
   for (const WalkChoice& walk : WalkChoices()) {
     const ForcedWalk forced(walk);
     SCOPED_TRACE(walk.name);
-    for (std::size_t firstPlace = 0; firstPlace < MostFirstPlace; ++firstPlace) {
-      for (const std::size_t secondPlace : SecondPlaces) {
-        for (const std::size_t length : Lengths()) {
-          SCOPED_TRACE("places " + std::to_string(firstPlace) + " and " +
-                       std::to_string(secondPlace) + ", length " + std::to_string(length));
-          char* first = firstArea.Text(firstPlace, length, 'X');
-          char* second = secondArea.Text(secondPlace, length, 'Y');
-          ASSERT_EQ(Sign(TextCompare(first, second)), 0);
-          for (std::size_t at = 0; at < length; at = NextPosition(at, length)) {
-            const char kept = second[at];
-            second[at] = '\xE0';
-            ASSERT_EQ(Sign(TextCompare(first, second)), -1) << "differing at " << at;
-            ASSERT_EQ(Sign(TextCompare(second, first)), 1) << "differing at " << at;
-            second[at] = 0;
-            ASSERT_EQ(Sign(TextCompare(first, second)), ByteOrder(first, second))
-                << "cut at " << at;
-            ASSERT_EQ(Sign(TextCompare(second, first)), ByteOrder(second, first))
-                << "cut at " << at;
-            second[at] = kept;
+    for (const ComparePlaces& places : ComparedPlaces()) {
+      SCOPED_TRACE(std::string(places.first.name) + " against " + places.second.name);
+      const Area firstArea = places.first.AreaIn(0);
+      const Area secondArea = places.second.AreaIn(1);
+      for (const std::size_t firstPlace : places.first.places) {
+        for (const std::size_t secondPlace : places.second.places) {
+          for (const std::size_t length : Lengths()) {
+            SCOPED_TRACE("places " + std::to_string(firstPlace) + " and " +
+                         std::to_string(secondPlace) + ", length " + std::to_string(length));
+            char* first = firstArea.Text(firstPlace, length, 'X');
+            char* second = secondArea.Text(secondPlace, length, 'Y');
+            ASSERT_EQ(Sign(TextCompare(first, second)), 0);
+            for (std::size_t at = 0; at < length; at = NextPosition(at, length)) {
+              const char kept = second[at];
+              second[at] = '\xE0';
+              ASSERT_EQ(Sign(TextCompare(first, second)), -1) << "differing at " << at;
+              ASSERT_EQ(Sign(TextCompare(second, first)), 1) << "differing at " << at;
+              second[at] = 0;
+              ASSERT_EQ(Sign(TextCompare(first, second)), ByteOrder(first, second))
+                  << "cut at " << at;
+              ASSERT_EQ(Sign(TextCompare(second, first)), ByteOrder(second, first))
+                  << "cut at " << at;
+              second[at] = kept;
+            }
           }
         }
       }
@@ -131,24 +215,27 @@ TEST(TextBlockPlaces, TextCompareAtEveryPairOfPlaces) {
 // The source at every place, the target at places of its own: exactly the text and its
 // terminator land in the target, and no other byte of it changes; the source stays.
 TEST(TextBlockPlaces, TextCopyWritesExactlyTheTextAtEveryPlace) {
-  Area sourceArea;
-  Area targetArea;
   for (const WalkChoice& walk : WalkChoices()) {
     const ForcedWalk forced(walk);
     SCOPED_TRACE(walk.name);
-    for (std::size_t sourcePlace = 0; sourcePlace < MostPlace; ++sourcePlace) {
-      for (const std::size_t targetPlace : {0, 1, 7, 8, 15, 16, 17, 31, 33}) {
-        for (const std::size_t length : Lengths()) {
-          SCOPED_TRACE("places " + std::to_string(sourcePlace) + " and " +
-                       std::to_string(targetPlace) + ", length " + std::to_string(length));
-          const char* source = sourceArea.Text(sourcePlace, length, '\xFF');
-          const std::string sourceBefore(sourceArea.bytes, AreaSize);
-          std::memset(targetArea.bytes, '\x55', AreaSize);
-          TextCopy(source, targetArea.bytes + targetPlace);
-          std::string expected(AreaSize, '\x55');
-          expected.replace(targetPlace, length + 1, source, length + 1);
-          ASSERT_EQ(std::string(targetArea.bytes, AreaSize), expected);
-          ASSERT_EQ(std::string(sourceArea.bytes, AreaSize), sourceBefore);
+    for (const Placement& placement : Placements()) {
+      SCOPED_TRACE(placement.name);
+      const Area sourceArea = placement.AreaIn(0);
+      const Area targetArea = InBlocks().AreaIn(1);
+      for (const std::size_t sourcePlace : placement.places) {
+        for (const std::size_t targetPlace : {0, 1, 7, 8, 15, 16, 17, 31, 33}) {
+          for (const std::size_t length : Lengths()) {
+            SCOPED_TRACE("places " + std::to_string(sourcePlace) + " and " +
+                         std::to_string(targetPlace) + ", length " + std::to_string(length));
+            const char* source = sourceArea.Text(sourcePlace, length, '\xFF');
+            const std::string sourceBefore = sourceArea.Bytes();
+            std::memset(targetArea.bytes, '\x55', targetArea.size);
+            TextCopy(source, targetArea.bytes + targetPlace);
+            std::string expected(targetArea.size, '\x55');
+            expected.replace(targetPlace, length + 1, source, length + 1);
+            ASSERT_EQ(targetArea.Bytes(), expected);
+            ASSERT_EQ(sourceArea.Bytes(), sourceBefore);
+          }
         }
       }
     }
@@ -158,20 +245,22 @@ TEST(TextBlockPlaces, TextCopyWritesExactlyTheTextAtEveryPlace) {
 // Lower-case letters inside the text and all around it: exactly the text's letters become
 // capitals, in every walk, at every place and length.
 TEST(TextBlockPlaces, TextToUpperChangesExactlyTheTextAtEveryPlace) {
-  Area area;
   for (const WalkChoice& walk : WalkChoices()) {
     const ForcedWalk forced(walk);
     SCOPED_TRACE(walk.name);
-    for (std::size_t place = 0; place < MostPlace; ++place) {
-      for (const std::size_t length : Lengths()) {
-        char* text = area.Text(place, length, 'x');
-        std::string expected(area.bytes, AreaSize);
-        for (std::size_t index = place; index < place + length; ++index) {
-          expected[index] = static_cast<char>(expected[index] - 'a' + 'A');
+    for (const Placement& placement : Placements()) {
+      SCOPED_TRACE(placement.name);
+      const Area area = placement.AreaIn(0);
+      for (const std::size_t place : placement.places) {
+        for (const std::size_t length : Lengths()) {
+          char* text = area.Text(place, length, 'x');
+          std::string expected = area.Bytes();
+          for (std::size_t index = place; index < place + length; ++index) {
+            expected[index] = static_cast<char>(expected[index] - 'a' + 'A');
+          }
+          TextToUpper(text);
+          ASSERT_EQ(area.Bytes(), expected) << "place " << place << ", length " << length;
         }
-        TextToUpper(text);
-        ASSERT_EQ(std::string(area.bytes, AreaSize), expected)
-            << "place " << place << ", length " << length;
       }
     }
   }
@@ -181,20 +270,24 @@ TEST(TextBlockPlaces, TextToUpperChangesExactlyTheTextAtEveryPlace) {
 // not the text's: the terminator lands after the last byte that is no blank, and nothing
 // else changes.
 TEST(TextBlockPlaces, TextTrimTrailingAtEveryPlace) {
-  Area area;
   for (const WalkChoice& walk : WalkChoices()) {
     const ForcedWalk forced(walk);
     SCOPED_TRACE(walk.name);
-    for (std::size_t place = 0; place < MostPlace; ++place) {
-      for (const std::size_t length : Lengths()) {
-        for (const std::size_t blanks : {std::size_t{0}, length / 2, length - length / 2, length}) {
-          char* text = area.Text(place, length, ' ');
-          std::memset(text + length - blanks, ' ', blanks);
-          std::string expected(area.bytes, AreaSize);
-          expected[place + length - blanks] = 0;
-          TextTrimTrailing(text, ' ');
-          ASSERT_EQ(std::string(area.bytes, AreaSize), expected)
-              << "place " << place << ", length " << length << ", blanks " << blanks;
+    for (const Placement& placement : Placements()) {
+      SCOPED_TRACE(placement.name);
+      const Area area = placement.AreaIn(0);
+      for (const std::size_t place : placement.places) {
+        for (const std::size_t length : Lengths()) {
+          for (const std::size_t blanks :
+               {std::size_t{0}, length / 2, length - length / 2, length}) {
+            char* text = area.Text(place, length, ' ');
+            std::memset(text + length - blanks, ' ', blanks);
+            std::string expected = area.Bytes();
+            expected[place + length - blanks] = 0;
+            TextTrimTrailing(text, ' ');
+            ASSERT_EQ(area.Bytes(), expected)
+                << "place " << place << ", length " << length << ", blanks " << blanks;
+          }
         }
       }
     }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "tests/unit/console_test.hpp"
+#include "tests/unit/text_walk_choices.hpp"
 
 // How a failed expectation shows an order.
 static void PrintTo(Order order, std::ostream* out) {
@@ -142,6 +143,23 @@ TEST(TextToUpper, ChangesNoByteButTheTwentySixLetters) {
   EXPECT_EQ(text, expected);
 }
 
+// A long text without lower-case letters, with capitals, punctuation and every byte from
+// 123 up in turn, in read-only memory.
+struct LongCapitals {
+  char bytes[600];
+};
+constexpr LongCapitals MakeLongCapitals() {
+  LongCapitals text{};
+  for (std::size_t index = 0; index + 1 < sizeof text.bytes; ++index) {
+    const std::size_t kind = index % 3;
+    text.bytes[index] = static_cast<char>(kind == 0   ? 'A' + index % 26
+                                          : kind == 1 ? 123 + index % 133
+                                                      : '!' + index % 32);
+  }
+  return text;
+}
+constexpr LongCapitals LongCapitalsText = MakeLongCapitals();
+
 // Texts that need no change are not written to at all: these live in read-only
 // memory, where a write would end the process.
 TEST(TextRoutines, WriteNothingWhereNothingChanges) {
@@ -151,6 +169,12 @@ TEST(TextRoutines, WriteNothingWhereNothingChanges) {
     TextTrimTrailing(const_cast<char*>(Empty), ' ');
     TextToUpper(const_cast<char*>(Empty));
     TextToUpper(const_cast<char*>(Capitals));
+    for (const WalkChoice& walk : WalkChoices()) {
+      const ForcedWalk forced(walk);
+      for (std::size_t start = 0; start < 64; ++start) {
+        TextToUpper(const_cast<char*>(LongCapitalsText.bytes + start));
+      }
+    }
   });
 }
 

@@ -20,9 +20,9 @@ inline std::vector<WalkChoice> WalkChoices() {
     return {{"words", FeaturesAsked}};
   }
   std::vector<WalkChoice> choices = {{"block by block", FeaturesAsked | UnderValgrind},
-                                     {"rounds of 16 bytes", FeaturesAsked}};
+                                     {"vectors of 16 bytes", FeaturesAsked}};
   if ((AskProcessorFeatures() & Avx2Usable) != 0) {
-    choices.push_back({"rounds of 32 bytes", FeaturesAsked | Avx2Usable});
+    choices.push_back({"vectors of 32 bytes", FeaturesAsked | Avx2Usable});
   }
   return choices;
 }
