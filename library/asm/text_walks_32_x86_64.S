@@ -14,6 +14,7 @@
 // AVX2 has three operands and takes a compared vector straight from memory, aligned or
 // not.
 
+// The VEX form of 16 bytes clears the upper half too.
 .macro ZERO_VECTOR n
   vpxor %xmm\n, %xmm\n, %xmm\n
 .endm
@@ -157,17 +158,8 @@
   notl \register
 .endm
 
-#include "library/asm/text_walks_x86_64.inc"
-
-// ----- CapitaliseInVectors32(text) ---------------------------------------------------
-// A byte b is a lower-case letter where b - 'a' (modulo 256) is at most 25; it is a
-// letter or the terminator where min(b - 'a', b + 25 with saturation) is at most 25: the
-// test of a vector. A round is tested more coarsely, with one subtraction and one minimum
-// a vector: b - 'a' is at most 159 for a letter, the terminator and every byte from 123
-// ('{') up, and at least 160 for the bytes 1 to 96, so that only a round with one of those
-// is tested vector by vector. A piece is written only where it holds a letter, with
-// capitals for its letters and every other byte as it was: only bytes of the text, and
-// none where the text needs no change.
+// ----- For the capitalisation ------------------------------------------------------
+// The constants are read from memory, where each instruction takes them as they are.
 
   .section .rodata
   .p2align 5
@@ -181,194 +173,44 @@
   .fill VECTOR, 1, 0x9F
   .text
 
-// \width\()MM\dst := 0xFF in each byte of \width\()MM\src that is a lower-case letter
-// (XMM15 or YMM15 is changed); \width is x or y.
-.macro LOWER_MARKS width, src, dst
-  vpsubb .Lletter_a(%rip), %\width\()mm\src, %\width\()mm15
-  vpminub .Ltwenty_five(%rip), %\width\()mm15, %\width\()mm\dst
-  vpcmpeqb %\width\()mm15, %\width\()mm\dst, %\width\()mm\dst
+#define WHOLE y
+#define MOVE_ALIGNED vmovdqa
+#define MOVE_UNALIGNED vmovdqu
+#define MOVE_8 vmovq
+#define MOVE_4 vmovd
+#define LETTER_A .Lletter_a(%rip)
+#define TWENTY_FIVE .Ltwenty_five(%rip)
+#define CASE_BIT .Lcase_bit(%rip)
+#define LESS_LETTER_A %ymm11
+#define SHORT_LENGTH %rax
+#define SHORT_LENGTH_32 %eax
+
+.macro BYTEWISE width, operation, source, other, result
+  v\operation \source, %\width\()mm\other, %\width\()mm\result
 .endm
 
-// Capitals for the piece of the text in \width\()MM\piece, stored with \store at \address
-// only where it holds a letter (\width\()MM\scratch and the 15th are changed).
-.macro STORE_CAPITALS width, piece, scratch, store, address
-  LOWER_MARKS \width, \piece, \scratch
-  vptest %\width\()mm\scratch, %\width\()mm\scratch
-  jz 1f
-  vpand .Lcase_bit(%rip), %\width\()mm\scratch, %\width\()mm\scratch
-  vpxor %\width\()mm\scratch, %\width\()mm\piece, %\width\()mm\piece
-  \store %\width\()mm\piece, \address
-1:
+.macro TEST_ANY_MARK width, marks
+  vptest %\width\()mm\marks, %\width\()mm\marks
 .endm
 
-// The aligned vector at RDX + \offset: capitals where it holds a letter; at the
-// terminator, on to the end.
-.macro CAPITALISE_VECTOR offset
-  vmovdqa \offset(%rdx), %ymm1
-  vpsubb .Lletter_a(%rip), %ymm1, %ymm2
-  vpaddusb .Ltwenty_five(%rip), %ymm1, %ymm3
-  vpminub %ymm2, %ymm3, %ymm3
-  vpsubusb .Ltwenty_five(%rip), %ymm3, %ymm3
-  vpcmpeqb %ymm0, %ymm3, %ymm3
-  vpmovmskb %ymm3, %eax
-  testl %eax, %eax
-  jz 2f
-  vpcmpeqb %ymm0, %ymm1, %ymm3
-  vpmovmskb %ymm3, %eax
-  testl %eax, %eax
-  jnz .Lcapitalise_end_\offset
-  STORE_CAPITALS y, 1, 3, vmovdqa, \offset(%rdx)
-2:
+.macro SPREAD_CAPITALISE_CONSTANTS
 .endm
 
-  .p2align 5
-BEGIN_ROUTINE(SYMBOL(CapitaliseInVectors32))
-  vpxor %xmm0, %xmm0, %xmm0
-  movl %edi, %ecx
-  andl $(PAGE - 1), %ecx
-  cmpl $(PAGE - VECTOR), %ecx
-  ja .Lcapitalise_head_at_page_end
-  vmovdqu (%rdi), %ymm1
-  vpcmpeqb %ymm0, %ymm1, %ymm2
-  vpmovmskb %ymm2, %eax
-  testl %eax, %eax
-  jnz .Lcapitalise_short_at_rax
-.Lcapitalise_head:
-  // The text's first 32 bytes, all of them its own, are in YMM1.
-  STORE_CAPITALS y, 1, 2, vmovdqu, (%rdi)
-  // RDX: the first aligned vector not wholly looked at.
-  movq %rdi, %rdx
-  andq $-VECTOR, %rdx
-  addq $VECTOR, %rdx
-  .rept 3
-  testl $(ROUND - VECTOR), %edx
-  jz .Lcapitalise_rounds
-  CAPITALISE_VECTOR 0
-  addq $VECTOR, %rdx
-  .endr
-
-.Lcapitalise_rounds:
+.macro SPREAD_LESS_LETTER_A
   vmovdqa .Lless_letter_a(%rip), %ymm11
-  .p2align 5
-.Lcapitalise_round:
-  vpaddb (%rdx), %ymm11, %ymm1
-  vpaddb 32(%rdx), %ymm11, %ymm2
-  vpaddb 64(%rdx), %ymm11, %ymm3
-  vpaddb 96(%rdx), %ymm11, %ymm4
-  vpminub %ymm1, %ymm2, %ymm1
-  vpminub %ymm3, %ymm4, %ymm3
-  vpminub %ymm1, %ymm3, %ymm1
-  vpsubusb %ymm11, %ymm1, %ymm1
-  vpcmpeqb %ymm0, %ymm1, %ymm1
-  vpmovmskb %ymm1, %eax
-  subq $-ROUND, %rdx
-  testl %eax, %eax
-  jz .Lcapitalise_round
+.endm
 
-  // The round before RDX, vector by vector.
-  addq $-ROUND, %rdx
-  CAPITALISE_VECTOR 0
-  CAPITALISE_VECTOR 32
-  CAPITALISE_VECTOR 64
-  CAPITALISE_VECTOR 96
-  subq $-ROUND, %rdx
-  jmp .Lcapitalise_round
-
-  // The terminator is in the vector at RDX + offset, at the place of EAX's first mark,
-  // and the text holds at least 32 bytes before it: the last piece is the 32 bytes that
-  // end there.
-  .irp offset, 0, 32, 64, 96
-.Lcapitalise_end_\offset:
-  addq $\offset, %rdx
-  jmp .Lcapitalise_end
-  .endr
-.Lcapitalise_end:
-  tzcntl %eax, %eax
-  leaq -VECTOR(%rdx,%rax), %rdx
-  vmovdqu (%rdx), %ymm1
-  STORE_CAPITALS y, 1, 2, vmovdqu, (%rdx)
-  vzeroupper
-  ret
-
-.Lcapitalise_head_at_page_end:
-  movq %rdi, %rdx
-  andq $-VECTOR, %rdx
-  vpcmpeqb (%rdx), %ymm0, %ymm2
-  vpmovmskb %ymm2, %eax
-  shrl %cl, %eax              // the text's place in its aligned vector, as in the length
-  testl %eax, %eax
-  jnz .Lcapitalise_short_at_rax
-  // The text goes on into the next aligned vector, which may hold its terminator.
-  vpcmpeqb VECTOR(%rdx), %ymm0, %ymm2
-  vpmovmskb %ymm2, %eax
-  testl %eax, %eax
-  jnz 1f
-  vmovdqu (%rdi), %ymm1
-  jmp .Lcapitalise_head
-1:
-  tzcntl %eax, %eax
-  leaq VECTOR(%rdx,%rax), %rax
-  subq %rdi, %rax
-  jmp .Lcapitalise_short
-
-.Lcapitalise_short_at_rax:
-  tzcntl %eax, %eax
-.Lcapitalise_short:
-  // EAX bytes, 0 to 63: the first and the last piece of the largest size that fits, both
-  // read before either is written. RCX: the last piece.
+// The pieces of 32 bytes, then the upper halves cleared before those of 16 and fewer.
+.macro CAPITALISE_SHORT_IN_VECTORS
   cmpl $VECTOR, %eax
   jb .Lcapitalise_below_32
-  leaq -VECTOR(%rdi,%rax), %rcx
-  vmovdqu (%rdi), %ymm1
-  vmovdqu (%rcx), %ymm2
-  STORE_CAPITALS y, 1, 3, vmovdqu, (%rdi)
-  STORE_CAPITALS y, 2, 3, vmovdqu, (%rcx)
+  CAPITALISE_TWO_PIECES VECTOR, vmovdqu, y
   vzeroupper
   ret
 .Lcapitalise_below_32:
   vzeroupper
-  cmpl $16, %eax
-  jb .Lcapitalise_below_16
-  leaq -16(%rdi,%rax), %rcx
-  vmovdqu (%rdi), %xmm1
-  vmovdqu (%rcx), %xmm2
-  STORE_CAPITALS x, 1, 3, vmovdqu, (%rdi)
-  STORE_CAPITALS x, 2, 3, vmovdqu, (%rcx)
-  ret
-.Lcapitalise_below_16:
-  cmpl $8, %eax
-  jb .Lcapitalise_below_8
-  leaq -8(%rdi,%rax), %rcx
-  vmovq (%rdi), %xmm1
-  vmovq (%rcx), %xmm2
-  STORE_CAPITALS x, 1, 3, vmovq, (%rdi)
-  STORE_CAPITALS x, 2, 3, vmovq, (%rcx)
-  ret
-.Lcapitalise_below_8:
-  cmpl $4, %eax
-  jb .Lcapitalise_below_4
-  leaq -4(%rdi,%rax), %rcx
-  vmovd (%rdi), %xmm1
-  vmovd (%rcx), %xmm2
-  STORE_CAPITALS x, 1, 3, vmovd, (%rdi)
-  STORE_CAPITALS x, 2, 3, vmovd, (%rcx)
-  ret
-.Lcapitalise_below_4:
-  // At most three bytes, one at a time, from the last.
-  testl %eax, %eax
-  jz 2f
-1:
-  movzbl -1(%rdi,%rax), %ecx
-  leal -0x61(%rcx), %edx      // less 'a'
-  cmpl $25, %edx
-  ja 3f
-  xorl $0x20, %ecx
-  movb %cl, -1(%rdi,%rax)
-3:
-  decl %eax
-  jnz 1b
-2:
-  ret
-END_SYMBOL(SYMBOL(CapitaliseInVectors32))
+.endm
+
+#include "library/asm/text_walks_x86_64.inc"
 
 END_OF_SOURCE
