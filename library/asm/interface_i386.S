@@ -19,10 +19,8 @@
 #error "INTERFACE_ONLY names the routine whose entry this object holds"
 #endif
 
-#define CARRY_FLAG 0x1
-#define ZERO_FLAG 0x40
-// What a comparison sets: OF, SF, ZF, AF, PF and CF.
-#define ARITHMETIC_FLAGS 0x8D5
+#define SAVED_FLAGS SAVED_EFLAGS(%ebp)
+#include "library/asm/interface_flags.inc"
 
 // An argument slot of the caller's, widened as the C routine's parameter type expects.
 .macro LOAD_word slot, register
@@ -33,24 +31,6 @@
 .endm
 .macro LOAD_byte slot, register
   movzbl \slot, \register
-.endm
-
-// The saved carry flag from bit 0 of the register, which is used up.
-.macro PUT_CARRY register
-  andl $1, \register
-  andl $~CARRY_FLAG, SAVED_EFLAGS(%ebp)
-  orl \register, SAVED_EFLAGS(%ebp)
-.endm
-
-// The saved zero flag: set when the register holds 0, clear otherwise, as TEST leaves
-// it; the register is used up.
-.macro PUT_ZERO register
-  negl \register
-  sbbl \register, \register
-  notl \register
-  andl $ZERO_FLAG, \register
-  andl $~ZERO_FLAG, SAVED_EFLAGS(%ebp)
-  orl \register, SAVED_EFLAGS(%ebp)
 .endm
 
 // The kinds of results: what the C routine left in EAX (and EDX, for a packed result of

@@ -18,10 +18,8 @@
 #error "INTERFACE_ONLY names the routine whose entry this object holds"
 #endif
 
-#define CARRY_FLAG 0x1
-#define ZERO_FLAG 0x40
-// What a comparison sets: OF, SF, ZF, AF, PF and CF.
-#define ARITHMETIC_FLAGS 0x8D5
+#define SAVED_FLAGS SAVED_RFLAGS(%rbp)
+#include "library/asm/interface_flags.inc"
 
 // An argument register of the caller's, from its saved copy, widened as the C routine's
 // parameter type expects.
@@ -45,24 +43,6 @@
   .else
   LOAD_\kind SAVED_RCX(%rbp), %rcx, %ecx
   .endif
-.endm
-
-// The saved carry flag from bit 0 of the register, which is used up.
-.macro PUT_CARRY register
-  andl $1, \register
-  andl $~CARRY_FLAG, SAVED_RFLAGS(%rbp)
-  orl \register, SAVED_RFLAGS(%rbp)
-.endm
-
-// The saved zero flag: set when the register holds 0, clear otherwise, as TEST leaves
-// it; the register is used up.
-.macro PUT_ZERO register
-  negl \register
-  sbbl \register, \register
-  notl \register
-  andl $ZERO_FLAG, \register
-  andl $~ZERO_FLAG, SAVED_RFLAGS(%rbp)
-  orl \register, SAVED_RFLAGS(%rbp)
 .endm
 
 // A packed result of 64 bits in its two halves, EAX and EDX.
