@@ -102,6 +102,13 @@ ENDINGS = [
       '"never shown" did not appear on the screen after 1 s']),
     ("writes-no-text", 'start fault-program bytes\nexpect row 1 "done"\nexpect exit 0\n',
      ["passed: all 3 steps"]),
+    # A code that 8 bits cannot hold ends a program with 255 on every build, and a
+    # script's code means what it means to ExitProgram.
+    ("exits-with-a-large-code", "start exit-with-code 256\nexpect exit 256\nexpect exit 255\n",
+     ["passed: all 3 steps"]),
+    ("exits-with-another-code", "start exit-with-code 256\nexpect exit 0\n",
+     ["   2 FAILED   expect exit 0",
+      "expected exit code 0; the program ended with exit code 255"]),
     ("input-ends", 'start console-lines\nexpect row 0 "line?"\nend input\n'
      'expect row 0 "line? got 0 []"\n',
      ["   3 FAILED   end input", "a Wine console has no end of input that can be typed"]

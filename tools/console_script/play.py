@@ -32,6 +32,15 @@ ESCAPE_GAP = 0.12
 # How long an ended program's session may take to end by itself.
 CLOSING_TIME = 2.0
 
+# A parent sees 8 bits of an exit code; ExitProgram gives the status 255 for every code
+# that they cannot hold, on every build.
+HIGHEST_STATUS = 255
+
+
+def exit_status_of(code):
+    """The exit status of a program that ends with ExitProgram(code)."""
+    return code if 0 <= code <= HIGHEST_STATUS else HIGHEST_STATUS
+
 
 @dataclasses.dataclass
 class StepResult:
@@ -338,7 +347,7 @@ class Player:
             raise StopScript(f"expected the program to end with exit code {step.code}; it "
                              f"had not ended after {timeout:g} s: it hangs or waits for "
                              "input, and was killed")
-        if status < 0 or status != step.code % 256:
+        if status < 0 or status != exit_status_of(step.code):
             raise CheckFailed(f"expected exit code {step.code}; the program "
                               f"{self.describe_end()}")
 

@@ -169,7 +169,8 @@ extern "C" {
 // Defined by the program: where it begins. When it returns, the process ends with
 // exit code 0.
 void EntryRoutine(void) __asm__("EntryRoutine");
-// Ends the process with the exit code; never returns.
+// Ends the process with the exit code, 0 to 255 as it is and any other as 255, the same
+// status on every build; never returns.
 void ExitProgram(uint32_t code) __asm__("cotter_ExitProgram") __attribute__((__noreturn__));
 
 // ----- Console output ----------------------------------------------------------
