@@ -81,7 +81,7 @@ expect cursor row 2 column 0
 
 # Programs that misbehave, or whose input ends, and what the report must say: each
 # line of the report in its order. The fault program says "ready" before it hangs or
-# crashes. A Wine console's input has no end that can be typed.
+# crashes.
 ENDINGS = [
     ("hangs", 'start fault-program poll\nwait for "ready"\nexpect exit 0 within 1s\n',
      ["   3 FAILED   expect exit 0 within 1s",
@@ -109,10 +109,13 @@ ENDINGS = [
     ("exits-with-another-code", "start exit-with-code 256\nexpect exit 0\n",
      ["   2 FAILED   expect exit 0",
       "expected exit code 0; the program ended with exit code 255"]),
-    ("input-ends", 'start console-lines\nexpect row 0 "line?"\nend input\n'
-     'expect row 0 "line? got 0 []"\n',
-     ["   3 FAILED   end input", "a Wine console has no end of input that can be typed"]
-     if ON_WINDOWS else
+    # The end of the input at the start of a line: Ctrl+Z and Enter in a Wine console,
+    # which shows them, the terminal's end-of-file key on Linux, which shows nothing.
+    ("input-ends", 'start console-lines\nexpect row 0 "line?"\nend input\n' +
+     ('expect row 0 "line? ^Z"\nexpect row 1 "got 0 []"\n' if ON_WINDOWS else
+      'expect row 0 "line? got 0 []"\n'),
+     ["   3 passed   end input", '   4 passed   expect row 0 "line? ^Z"',
+      '   5 passed   expect row 1 "got 0 []"'] if ON_WINDOWS else
      ["   3 passed   end input", '   4 passed   expect row 0 "line? got 0 []"']),
 ]
 

@@ -29,6 +29,9 @@ class Settings:
 # next key comes later than that, or both would be read as one Alt key.
 ESCAPE_GAP = 0.12
 
+# The byte of Ctrl+Z, which begins the line that ends a Windows console's typed input.
+CTRL_Z = b"\x1a"
+
 # How long an ended program's session may take to end by itself.
 CLOSING_TIME = 2.0
 
@@ -319,8 +322,13 @@ class Player:
     def do_end_input(self, step):
         run = self.running()
         if self.on_wine:
-            raise StopScript("a Wine console has no end of input that can be typed: the "
-                             "terminal takes Ctrl+Z, and Ctrl+D is a character like any other")
+            # A console line that begins with Ctrl+Z ends a Windows program's typed
+            # input. The terminal would take the byte for its stop key, since a Wine
+            # console leaves the terminal's signals on: that key goes first.
+            self.wait_for_reader()
+            run.switch_off_stop_key()
+            self.type_keys([CTRL_Z, b"\r"])
+            return
         character = run.end_of_file_character()
         if character in (b"\0", 0):
             raise StopScript("the terminal has no end-of-file character")
