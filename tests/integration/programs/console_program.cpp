@@ -1,7 +1,7 @@
 // A program on the library for the console tests: it reads typed lines, or waits for
-// keys, or draws on the screen, and writes what it got, so that a test can type into
-// a real console and read the result from the screen. CONSOLE_TASK, set where the
-// program is built, chooses which of the three it does.
+// keys, or polls for them, or draws on the screen, and writes what it got, so that a
+// test can type into a real console and read the result from the screen. CONSOLE_TASK,
+// set where the program is built, chooses which it does.
 #include <cstdint>
 
 #include "library/library.hpp"
@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class Task { Lines = 1, Keys = 2, Screen = 3 };
+enum class Task { Lines = 1, Keys = 2, Screen = 3, Polls = 4 };
 
 constexpr Task ThisTask = Task(CONSOLE_TASK);
 
@@ -50,6 +50,14 @@ void ReadLines() {
   ShowError(hex.error);
 }
 
+void ShowKey(std::uint8_t character, std::uint8_t scanCode) {
+  PutText("char ");
+  PutHexSized(character, 1);
+  PutText(" scan ");
+  PutHexSized(scanCode, 1);
+  PutNewLine();
+}
+
 // How long a b keeps the program from polling: keys typed meanwhile are typed ahead.
 constexpr std::uint32_t BusyMilliseconds = 1500;
 
@@ -60,11 +68,7 @@ void ShowKeys() {
   PutNewLine();
   for (;;) {
     const KeyChar key = GetKeyChar();
-    PutText("char ");
-    PutHexSized(key.character, 1);
-    PutText(" scan ");
-    PutHexSized(key.scanCode, 1);
-    PutNewLine();
+    ShowKey(key.character, key.scanCode);
     if (key.character == 'q') {
       return;
     }
@@ -74,6 +78,33 @@ void ShowKeys() {
       SleepMilliseconds(BusyMilliseconds);
       PutText("awake");
       PutNewLine();
+    }
+  }
+}
+
+// The command-line tail as a number, or the given value when it holds none.
+std::uint32_t NumberInTail(std::uint32_t otherwise) {
+  char tail[32] = {};
+  GetArgumentTail(tail, sizeof tail);
+  const Result<std::uint32_t> number = ParseUnsigned(tail, TextLength(tail));
+  return number.error ? otherwise : number.value;
+}
+
+// A game's loop: a sleep, then a poll, again and again, the sleep as many milliseconds
+// as the command-line tail says (10 without one). Each key as its character and scan
+// code, until a q.
+void PollForKeys() {
+  const std::uint32_t sleep = NumberInTail(10);
+  PutText("polls?");
+  PutNewLine();
+  for (;;) {
+    SleepMilliseconds(sleep);
+    const KeyPoll poll = PollKey();
+    if (poll.available) {
+      ShowKey(poll.key.character, poll.key.scanCode);
+      if (poll.key.character == 'q') {
+        return;
+      }
     }
   }
 }
@@ -110,6 +141,9 @@ extern "C" void EntryRoutine() {
       break;
     case Task::Screen:
       DrawScreen();
+      break;
+    case Task::Polls:
+      PollForKeys();
       break;
   }
   PutText("done");
