@@ -289,7 +289,7 @@ class SameResult(unittest.TestCase):
         if not LINUX_X86_PROGRAMS or not os.path.isdir(LINUX_X86_PROGRAMS):
             self.skipTest(f"no linux-x86 programs in {LINUX_X86_PROGRAMS}; build them first")
         folder = temporary_folder(self)
-        names = ["lines", "screen", "keys"]
+        names = ["lines", "screen", "keys", "typed-ahead"]
         result = run_tool(*(os.path.join(SCRIPTS, name + ".script") for name in names),
                           "--results", folder,
                           programs=[f"linux-x86={LINUX_X86_PROGRAMS}", f"windows-x86={PROGRAMS}"])
