@@ -5,8 +5,10 @@ polls without a pause or with one, or each key comes while the program sleeps be
 two polls. A Wine console takes the terminal's keys only once its program has asked
 for input in a way that waits or peeks, which a poll that counts the queue never did.
 
-The three runs go at once, each in its terminal: steady typing is about 10 s of a run,
-100 keys 100 ms apart, and a key at each of 100 sleeps of 200 ms about 22 s.
+The three runs go at once, each in its terminal: 100 keys 30 ms apart at a loop that
+does not sleep (3 s, in which it keeps a processor busy on Linux, a quarter of one under
+Wine), 100 keys 100 ms apart at one that sleeps 50 ms (10 s), and a key at each of 100
+sleeps of 200 ms (22 s).
 """
 
 import subprocess
@@ -61,10 +63,10 @@ def end(keys):
             ["press q", f'expect row {len(keys) + 2} "char 71 scan 10"', "expect exit 0", ""])
 
 
-def steady_script(sleep):
-    """The keys typed 100 ms apart, whatever the program does meanwhile."""
+def steady_script(sleep, apart):
+    """The keys typed apart by the delay, whatever the program does meanwhile."""
     keys = typed_keys()
-    return "\n".join(start(sleep) + ["set typing delay 100ms",
+    return "\n".join(start(sleep) + [f"set typing delay {apart}",
                                      "press " + " ".join(name for name, _ in keys)] + end(keys))
 
 
@@ -78,8 +80,8 @@ def between_polls_script(sleep):
 
 
 SCRIPTS = {
-    "steady-without-sleep": steady_script(0),
-    "steady-sleep-50ms": steady_script(50),
+    "steady-without-sleep": steady_script(0, "30ms"),
+    "steady-sleep-50ms": steady_script(50, "100ms"),
     "between-polls-of-200ms": between_polls_script(200),
 }
 
