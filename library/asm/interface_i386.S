@@ -4,11 +4,11 @@
 // routine; the results in EAX, EDX and the flags; everything else of the caller's as it
 // was, the x87, SSE and AVX state included.
 //
-// An entry keeps the caller's flags and general registers on the stack, where the
-// results are put into them; then the rest of the state, in an area of its own
-// (processor_state_i386.S). The C routine gets what its convention expects: the
-// direction flag clear, an empty x87 stack with the default control word, MXCSR 1F80h
-// and the stack 16-aligned at the call, which the caller's stack need not be.
+// An entry keeps the caller's flags and general registers on the stack, where the results
+// are put into them; then the rest of the state, in an area of its own
+// (processor_state_i386.S). The C routine gets what its convention expects: the direction
+// and alignment-check flags clear, an empty x87 stack with the default control word, MXCSR
+// 1F80h and the stack 16-aligned at the call, which the caller's stack need not be.
 //
 // The entries come from the table in interface_routines.inc, one routine per object:
 // the file that includes this one names it in INTERFACE_ONLY.

@@ -8,9 +8,10 @@
 // state included, as every routine of the assembly interface does. A listing takes the
 // caller's stack pointer from before the arguments were stored either way.
 //
-// The listing routines follow the default C calling convention: they may change EAX,
-// ECX, EDX and the flags, expect the direction flag clear, and get the stack aligned
-// to 16 bytes at the call, which the captures see to, as their callers need not.
+// The listing routines follow the default C calling convention: they may change EAX, ECX,
+// EDX and the flags, expect the direction and alignment-check flags clear, and get the
+// stack aligned to 16 bytes at the call, which the captures see to, as their callers need
+// not.
 #include "library/diag/assembly.inc"
 #include "library/asm/caller_state_i386.inc"
 

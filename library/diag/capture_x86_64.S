@@ -6,9 +6,10 @@
 // which keeps everything of the caller's, the x87, SSE and AVX state included, as every
 // routine of the assembly interface does. PrintRegisters is one place under both names.
 //
-// The listing routines may change RAX, RCX, RDX, RSI, RDI, R8 to R11, the sixteen
-// vector registers and the flags, expect the direction flag clear, and get the stack
-// aligned to 16 bytes at the call, which the captures see to, as their callers need not.
+// The listing routines may change RAX, RCX, RDX, RSI, RDI, R8 to R11, the sixteen vector
+// registers and the flags, expect the direction and alignment-check flags clear, and get
+// the stack aligned to 16 bytes at the call, which the captures see to, as their callers
+// need not.
 #include "library/diag/assembly.inc"
 #include "library/asm/caller_state_x86_64.inc"
 

@@ -7,6 +7,13 @@ namespace {
 constexpr char LineFeed = '\n';
 constexpr char CarriageReturn = '\r';
 
+// A console line that begins with Ctrl+Z is the end of the typed input, as the C runtime
+// of Windows has it: a Windows console has no other key that ends typed input. The rule
+// holds on every build, so that a program reads the same lines the same way everywhere;
+// a Linux terminal ends typed input with its own key (Ctrl+D), and a Ctrl+Z reaches a
+// line there only when the terminal does not take it for a stop.
+constexpr char EndOfInputKey = 0x1A;
+
 // The text ends where the line feed at index end stands, or at the carriage return
 // just before it.
 std::uint32_t EndTextAt(char* buffer, std::uint32_t end) {
@@ -45,18 +52,29 @@ std::uint32_t ReadConsoleLine(char* buffer, std::uint32_t size) {
   if (count == 0) {
     return 0;
   }
-  for (std::uint32_t at = 0; at < count; ++at) {
-    if (buffer[at] == LineFeed) {
-      return EndTextAt(buffer, at);
-    }
+  std::uint32_t lineFeed = 0;
+  while (lineFeed < count && buffer[lineFeed] != LineFeed) {
+    ++lineFeed;
   }
-  if (count < size) {
+  // A read that filled the buffer with no line feed has left the rest of the line.
+  const bool cut = lineFeed == count && count == size;
+  if (cut) {
+    DiscardRestOfLine();
+  }
+  if (buffer[0] == EndOfInputKey) {
+    buffer[0] = 0;
+    ConsoleState.inputEnded = true;
+    return 0;
+  }
+  if (lineFeed < count) {
+    return EndTextAt(buffer, lineFeed);
+  }
+  if (!cut) {
     // A line that ended without Enter (the console's input ended): all of it arrived.
     buffer[count] = 0;
     return count;
   }
   buffer[size - 1] = 0;
-  DiscardRestOfLine();
   return size - 1;
 }
 

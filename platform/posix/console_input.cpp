@@ -6,12 +6,14 @@
 
 #include <cerrno>
 
+#include "platform/posix/console_input.hpp"
 #include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
 #include "platform/posix/key_decoder.hpp"
 #include "platform/posix/screen.hpp"
 #include "platform/posix/terminal.hpp"
+#include "platform/posix/typed_lines.hpp"
 
 namespace platform {
 
@@ -32,6 +34,25 @@ struct PendingLine {
 };
 
 constinit PendingLine Line{};
+
+// Bytes that the terminal gave while it was raw and that no read has taken yet, oldest
+// first, each with whether it has been shown: typed ahead of a line read, or left after
+// the end of a line that a read took. The next line read or key read takes them before
+// anything the terminal has. Room for what the terminal's own input buffer holds.
+constexpr Dword TypedCapacity = 4096;
+
+struct TypedAheadBytes {
+  std::uint8_t bytes[TypedCapacity];
+  bool shown[TypedCapacity];
+  Dword start;
+  Dword end;
+};
+
+constinit TypedAheadBytes TypedAhead{};
+
+bool HasTypedAhead() {
+  return TypedAhead.start < TypedAhead.end;
+}
 
 // Decoded keys waiting to be taken, oldest first, in a ring. There is room for a key
 // per byte that the terminal's own input buffer holds (4096), so that a look takes in
@@ -66,56 +87,171 @@ Dword TakePendingLine(void* buffer, Dword count) {
 }
 
 // The first length bytes of Line are the line, or a piece of it, waiting to be taken.
-bool KeepLine(const HandleRecord& record, Dword length) {
+bool KeepLine(Dword length) {
   Line.start = 0;
   Line.end = length;
-  if (posix::TerminalEchoes(record.consoleMode)) {
-    posix::TrackOutput(record.descriptor, Line.bytes, length);  // the terminal echoed it
-  }
   return true;
 }
 
-// Every line given out ends with CR LF, whatever the terminal gave: a reader that
-// drops the rest of a long line looks for its LF. The terminal gives a line without
-// its end at an end-of-input key in the middle of the line (the line goes on) and when
-// keys came while it was raw (their Enter is a CR). A line that goes on for longer
-// than the buffer holds is given out in pieces, and only its last ends with CR LF.
+// Reads what the terminal has now, without waiting, to the end of the room for it: the
+// bytes to set aside. The count, or -1 when the terminal fails, with the last error set.
+ssize_t ReadWhatIsThere(int descriptor, std::uint8_t* bytes, Dword room) {
+  Dword count = 0;
+  while (count < room) {
+    pollfd waiting{descriptor, POLLIN, 0};
+    const int ready = ::poll(&waiting, 1, 0);
+    if (ready < 0 && errno == EINTR) {
+      continue;
+    }
+    if (ready <= 0 || (waiting.revents & POLLIN) == 0) {
+      break;
+    }
+    const ssize_t result = posix::ReadUninterrupted(descriptor, bytes + count, room - count);
+    if (result < 0) {
+      posix::SetLastErrorOfTerminalInput();
+      return -1;
+    }
+    if (result == 0) {
+      break;
+    }
+    count += static_cast<Dword>(result);
+  }
+  return static_cast<ssize_t>(count);
+}
+
+// Takes what the terminal has into TypedAhead, after what is there already.
+void SetAside(int descriptor, bool shown) {
+  if (TypedAhead.start > 0) {
+    const Dword count = TypedAhead.end - TypedAhead.start;
+    for (Dword index = 0; index < count; ++index) {
+      TypedAhead.bytes[index] = TypedAhead.bytes[TypedAhead.start + index];
+      TypedAhead.shown[index] = TypedAhead.shown[TypedAhead.start + index];
+    }
+    TypedAhead.start = 0;
+    TypedAhead.end = count;
+  }
+  const ssize_t read = ReadWhatIsThere(descriptor, TypedAhead.bytes + TypedAhead.end,
+                                       TypedCapacity - TypedAhead.end);
+  for (ssize_t index = 0; index < read; ++index) {
+    TypedAhead.shown[TypedAhead.end++] = shown;
+  }
+}
+
+// What the line mode shows of a line as it is taken: written here for the bytes that
+// came while the terminal was raw, which it did not show, and only followed in the
+// model of the screen for those that the terminal showed itself.
+class TypedEcho {
+ public:
+  explicit TypedEcho(int descriptor) : descriptor_(descriptor) {}
+  ~TypedEcho() { Flush(); }
+  TypedEcho(const TypedEcho&) = delete;
+  TypedEcho& operator=(const TypedEcho&) = delete;
+
+  void Add(const posix::TypedByte& byte, bool shownAlready) {
+    if (shownAlready != shownAlready_ || length_ + sizeof byte.shown > sizeof bytes_) {
+      Flush();
+      shownAlready_ = shownAlready;
+    }
+    for (std::uint32_t index = 0; index < byte.shownLength; ++index) {
+      bytes_[length_++] = byte.shown[index];
+    }
+  }
+
+  void Flush() {
+    Dword written = length_;
+    if (length_ > 0 && !shownAlready_) {
+      posix::WriteAll(descriptor_, bytes_, length_, &written);
+    }
+    posix::TrackOutput(descriptor_, bytes_, written);
+    length_ = 0;
+  }
+
+ private:
+  int descriptor_;
+  bool shownAlready_ = false;
+  char bytes_[256] = {};
+  Dword length_ = 0;
+};
+
+enum class TypedLine : std::uint8_t { Ended, InputEnded, GoesOn };
+
+// Takes typed-ahead bytes into the line at Line.bytes, whose first length bytes are
+// there already, up to and including the first line end, as the terminal's line mode
+// would have taken them, and shows what of them has not been shown. Stops when the line
+// has no more room.
+TypedLine TakeTypedAhead(const HandleRecord& record, Dword& length) {
+  const posix::LineRules rules = posix::LineRulesOf(posix::TerminalSettingsFound());
+  const bool echo = posix::TerminalEchoes(record.consoleMode);
+  TypedEcho shown(record.descriptor);
+  while (HasTypedAhead() && length < TerminalLineCapacity) {
+    const Dword at = TypedAhead.start++;
+    const posix::TypedByte byte = posix::TakeTypedByte(rules, TypedAhead.bytes[at], length);
+    if (echo) {
+      shown.Add(byte, TypedAhead.shown[at]);
+    }
+    switch (byte.kind) {
+      case posix::TypedByteKind::Append:
+        Line.bytes[length++] = static_cast<char>(TypedAhead.bytes[at]);
+        break;
+      case posix::TypedByteKind::EraseLast:
+        --length;
+        break;
+      case posix::TypedByteKind::Drop:
+        break;
+      case posix::TypedByteKind::LineEnd:
+        return TypedLine::Ended;
+      case posix::TypedByteKind::InputEnd:
+        return TypedLine::InputEnded;
+    }
+  }
+  return TypedLine::GoesOn;
+}
+
+// A line as the terminal's line mode gives it, from what was typed ahead and then from
+// the terminal. Every line given out ends with CR LF, whatever the terminal gave: a
+// reader that drops the rest of a long line looks for its LF. Each CR or LF ends one
+// line wherever it comes in what a read of the terminal gives, and the bytes after it
+// wait for the next read: a switch into line mode gives all that the terminal took in
+// while raw as one run, its Enter keys as CR among the rest, and the terminal gives a
+// line without its end at an end-of-file key in the middle of the line (the line goes
+// on). A line that goes on for longer than the buffer holds is given out in pieces,
+// and only its last ends with CR LF.
 bool ReadLine(const HandleRecord& record) {
+  if (posix::TerminalIsRaw(record.descriptor)) {
+    SetAside(record.descriptor, false);
+  }
   if (!posix::PrepareTerminal(record.descriptor, posix::TerminalUse::Lines, record.consoleMode)) {
     return false;
   }
   Dword length = 0;
-  for (;;) {
-    const ssize_t result = posix::ReadUninterrupted(record.descriptor, Line.bytes + length,
-                                                    TerminalLineCapacity - length);
+  TypedLine taken = TakeTypedAhead(record, length);
+  while (taken == TypedLine::GoesOn && length < TerminalLineCapacity) {
+    // What the terminal gives now is shown as it is typed, by the terminal.
+    const ssize_t result =
+        posix::ReadUninterrupted(record.descriptor, TypedAhead.bytes, TypedCapacity);
     if (result < 0) {
       posix::SetLastErrorOfTerminalInput();
       return false;
     }
     if (result == 0) {
-      break;  // the end of the input
-    }
-    length += static_cast<Dword>(result);
-    const char last = Line.bytes[length - 1];
-    if (last == '\n' || last == '\r') {
+      taken = length > 0 ? TypedLine::Ended : TypedLine::InputEnded;  // the end of the input
       break;
     }
-    if (length == TerminalLineCapacity) {
-      return KeepLine(record, length);  // the line goes on
+    TypedAhead.start = 0;
+    TypedAhead.end = static_cast<Dword>(result);
+    for (Dword index = 0; index < TypedAhead.end; ++index) {
+      TypedAhead.shown[index] = true;
     }
+    taken = TakeTypedAhead(record, length);
   }
-  const bool received = length > 0;
-  if (length > 0 && Line.bytes[length - 1] == '\n') {
-    --length;
+  if (taken == TypedLine::GoesOn) {
+    return KeepLine(length);  // the line goes on
   }
-  if (length > 0 && Line.bytes[length - 1] == '\r') {
-    --length;
-  }
-  if (received) {
+  if (taken == TypedLine::Ended) {
     Line.bytes[length++] = '\r';
     Line.bytes[length++] = '\n';
   }
-  return KeepLine(record, length);
+  return KeepLine(length);
 }
 
 void Queue(const KeyEventRecord& key) {
@@ -157,6 +293,28 @@ int AwaitBytes(int descriptor, int timeout) {
   }
 }
 
+// Whether the input has bytes within timeout milliseconds, as AwaitBytes: those typed
+// ahead count first.
+int AwaitInput(int descriptor, int timeout) {
+  return HasTypedAhead() ? 1 : AwaitBytes(descriptor, timeout);
+}
+
+// One read of at most count bytes of the input: of those typed ahead while there are
+// any, then of the terminal, as ReadUninterrupted gives them.
+ssize_t ReadInput(int descriptor, void* buffer, Dword count) {
+  if (!HasTypedAhead()) {
+    return posix::ReadUninterrupted(descriptor, buffer, count);
+  }
+  const Dword waiting = TypedAhead.end - TypedAhead.start;
+  const Dword taken = count < waiting ? count : waiting;
+  auto* target = static_cast<std::uint8_t*>(buffer);
+  for (Dword index = 0; index < taken; ++index) {
+    target[index] = TypedAhead.bytes[TypedAhead.start + index];
+  }
+  TypedAhead.start += taken;
+  return static_cast<ssize_t>(taken);
+}
+
 // Keys are read from a raw terminal: without it, bytes wait for the end of a line.
 bool PrepareForKeys(const HandleRecord& record) {
   return posix::PrepareTerminal(record.descriptor, posix::TerminalUse::Keys, record.consoleMode);
@@ -169,8 +327,7 @@ bool ReadAndDecode(const HandleRecord& record) {
   constexpr Dword ReadSize = 512;
   std::uint8_t bytes[ReadSize];
   const Dword room = EventCapacity - Events.count;
-  const ssize_t result =
-      posix::ReadUninterrupted(record.descriptor, bytes, room < ReadSize ? room : ReadSize);
+  const ssize_t result = ReadInput(record.descriptor, bytes, room < ReadSize ? room : ReadSize);
   if (result <= 0) {
     if (result < 0) {
       posix::SetLastErrorOfTerminalInput();
@@ -198,7 +355,7 @@ bool TakeInWhatIsThere(const HandleRecord& record) {
   }
   DecodeQuietSoFar();
   while (Events.count < EventCapacity) {
-    const int ready = AwaitBytes(record.descriptor, 0);
+    const int ready = AwaitInput(record.descriptor, 0);
     if (ready <= 0) {
       return ready == 0;
     }
@@ -222,7 +379,7 @@ bool CollectEvents(const HandleRecord& record, bool untilOne) {
       return true;
     }
     const bool inSequence = posix::IsInSequence(Decoder);
-    const int ready = AwaitBytes(record.descriptor, inSequence ? EscapeWaitLeft()
+    const int ready = AwaitInput(record.descriptor, inSequence ? EscapeWaitLeft()
                                                     : untilOne ? -1
                                                                : 0);
     if (ready < 0) {
@@ -264,7 +421,7 @@ Dword WaitForInput(const HandleRecord& record, Dword milliseconds) {
       }
       timeout = timeout < 0 || escapeLeft < timeout ? escapeLeft : timeout;
     }
-    const int ready = AwaitBytes(record.descriptor, timeout);
+    const int ready = AwaitInput(record.descriptor, timeout);
     if (ready != 0) {
       return ready > 0 ? WAIT_OBJECT_0 : WAIT_FAILED;
     }
@@ -287,7 +444,28 @@ void RemoveEvents(Dword count) {
   Events.count -= count;
 }
 
+// Two descriptors of the controlling terminal: /dev/tty is a device of its own that
+// stands for it, so only the terminal's session tells, which only the controlling
+// terminal of a process gives it.
+bool BothControllingTerminal(int first, int second) {
+  const pid_t session = ::tcgetsid(first);
+  return session != -1 && ::tcgetsid(second) == session;
+}
+
 }  // namespace
+
+namespace posix {
+
+bool SetAsideConsoleInput(int descriptor, bool shown) {
+  HandleRecord& input = StandardRecord(0);
+  if (!IsTerminal(input) || !BothControllingTerminal(input.descriptor, descriptor)) {
+    return false;
+  }
+  SetAside(descriptor, shown);
+  return true;
+}
+
+}  // namespace posix
 
 Bool SetConsoleMode(Handle console, Dword mode) {
   HandleRecord* record = posix::ConsoleRecordOf(console);
@@ -315,8 +493,7 @@ Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void*) {
     } else if (succeeded && (record->consoleMode & ENABLE_LINE_INPUT) == 0) {
       succeeded =
           posix::PrepareTerminal(record->descriptor, posix::TerminalUse::Keys, record->consoleMode);
-      const ssize_t result =
-          succeeded ? posix::ReadUninterrupted(record->descriptor, buffer, count) : -1;
+      const ssize_t result = succeeded ? ReadInput(record->descriptor, buffer, count) : -1;
       if (succeeded && result < 0) {
         posix::SetLastErrorOfTerminalInput();
         succeeded = false;
@@ -353,8 +530,8 @@ Bool ReadConsoleInputA(Handle input, InputRecord* records, Dword length, Dword* 
   return 1;
 }
 
-// Drops the keys decoded and not taken, the rest of a line, and what the terminal
-// holds; a sequence under way when this happens ends without a key.
+// Drops the keys decoded and not taken, the rest of a line, what was typed ahead and
+// what the terminal holds; a sequence under way when this happens ends without a key.
 Bool FlushConsoleInputBuffer(Handle input) {
   const HandleRecord* record = posix::ConsoleRecordOf(input);
   if (record == nullptr) {
@@ -362,6 +539,7 @@ Bool FlushConsoleInputBuffer(Handle input) {
   }
   Events.first = Events.count = 0;
   Line.start = Line.end = 0;
+  TypedAhead.start = TypedAhead.end = 0;
   posix::SilenceSequence(Decoder);
   if (::tcflush(record->descriptor, TCIFLUSH) != 0) {
     posix::SetLastErrorOfTerminalInput();

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 
+#include "platform/posix/console_input.hpp"
 #include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
@@ -139,8 +140,12 @@ std::int32_t MessageBoxA(Handle, const char* text, const char* caption, std::uin
   const posix::TerminalOverlay overlay{terminal,  saved,   modal, posix::RemoveMessageBox,
                                        DrawAgain, &content};
   posix::BeginOverlay(&overlay);
-  // TCSAFLUSH: keys typed before the box was shown do not answer it.
-  ::tcsetattr(terminal, TCSAFLUSH, &modal);
+  // Keys typed before the box was shown do not answer it: typed for the console, they
+  // stay the console's, and on another terminal they are dropped.
+  ::tcsetattr(terminal, TCSANOW, &modal);
+  if (!posix::SetAsideConsoleInput(terminal, (saved.c_lflag & ECHO) != 0)) {
+    ::tcflush(terminal, TCIFLUSH);
+  }
 
   std::int32_t answer = 0;
   if (posix::DrawMessageBox(terminal, posix::SizeOfTerminal(terminal), content)) {
@@ -149,6 +154,9 @@ std::int32_t MessageBoxA(Handle, const char* text, const char* caption, std::uin
       SetErrorOfEndedTerminal();
     }
   }
+  // Keys typed after the answer are the console's, before the settings from before the
+  // box would take them for one line.
+  posix::SetAsideConsoleInput(terminal, false);
   posix::EndOverlay();
   ::close(terminal);
   return answer;

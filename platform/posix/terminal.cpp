@@ -194,6 +194,18 @@ bool TerminalEchoes(Dword mode) {
   return (mode & ENABLE_ECHO_INPUT) != 0;
 }
 
+bool TerminalIsRaw(int descriptor) {
+  if (descriptor == Terminal.descriptor) {
+    return (Terminal.wanted.c_lflag & ICANON) == 0;
+  }
+  termios settings{};
+  return ::tcgetattr(descriptor, &settings) == 0 && (settings.c_lflag & ICANON) == 0;
+}
+
+const termios& TerminalSettingsFound() {
+  return Terminal.original;
+}
+
 bool PrepareTerminal(int descriptor, TerminalUse use, Dword mode) {
   if (Terminal.descriptor < 0) {
     if (use == TerminalUse::Untouched) {

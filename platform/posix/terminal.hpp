@@ -49,6 +49,14 @@ void FollowConsoleMode(int descriptor, Dword mode);
 // True when echo is on for the line read under way.
 bool TerminalEchoes(Dword mode);
 
+// True when the terminal on descriptor is set to give bytes as they come, not lines: as
+// the layer has set it for keys, or as the layer found it.
+bool TerminalIsRaw(int descriptor);
+
+// The settings of the terminal of standard input as the layer found them, before any
+// change of its; once PrepareTerminal has set it up.
+const termios& TerminalSettingsFound();
+
 // The screen's drawing on descriptor changed the colours away from the terminal's own
 // (changed) or back. The colours are put back with the settings, and set again with
 // sequence, the SGR sequence of the attribute in force, after a stop.

@@ -3,7 +3,8 @@
 // as the rules say (nothing written past what the read delivered and the terminator),
 // an overlong line's rest is dropped, the console's input mode is as it was, and the
 // end of the input reads as 0 with the buffer untouched, as no number with the error
-// set and no message, and as the end to IsEndOfInput.
+// set and no message, and as the end to IsEndOfInput. A console line that begins with
+// Ctrl+Z is the end of the typed input as well: 0 with an empty text.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -27,12 +28,15 @@ enum class Reader : std::uint8_t { Line, Unsigned, Signed, Hex, Mixed };
 constexpr std::uint32_t NumericLineSize = 80;
 constexpr char Untouched = '\xA5';
 constexpr platform::Dword FreshConsoleMode = 0x1F7;
+constexpr char EndOfInputKey = 0x1A;
 
-// One read as the rules give it: the text kept, and what else the read left in the
-// buffer after the text's terminator (a console read's line feed).
+// One read as the rules give it: the text kept, what else the read left in the buffer
+// after the text's terminator (a console read's line feed, or the rest of what it
+// delivered of a Ctrl+Z line), and whether it found the end of the input.
 struct ExpectedRead {
   std::string text;
   std::string afterTerminator;
+  bool ended = false;
 };
 
 // The console: each piece of the input up to a line feed is a line typed with Enter,
@@ -45,7 +49,12 @@ std::vector<ExpectedRead> ConsoleReads(const std::vector<std::string>& lines, bo
     const std::string& line = lines[index];
     const bool enter = !(lastUnfinished && index + 1 == lines.size());
     const std::size_t delivered = line.size() + (enter ? 2 : 0);
-    if (delivered < size || (enter && delivered == size)) {
+    if (!line.empty() && line.front() == EndOfInputKey) {
+      // The read delivers the Ctrl+Z and what fits after it (nothing at all for size 0,
+      // where no read is made).
+      const std::string read = (line + (enter ? "\r\n" : "")).substr(0, size);
+      reads.push_back({"", read.empty() ? read : read.substr(1), true});
+    } else if (delivered < size || (enter && delivered == size)) {
       reads.push_back({line, enter ? "\n" : ""});
     } else {
       reads.push_back({line.substr(0, size - 1), ""});  // the rest of the line is dropped
@@ -250,7 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (reader != Reader::Line) {
     for (const ExpectedRead& read : reads) {
-      CheckNumericRead(reader, read.text, false);
+      CheckNumericRead(reader, read.text, read.ended);
     }
     CheckNumericRead(reader, "", true);
     Require(
@@ -277,6 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       const ExpectedRead& read = reads[index];
       Require(count == read.text.size(), "the count of a line");
+      Require(IsEndOfInput() == read.ended, "IsEndOfInput after a line read");
       const std::string left = read.text + '\0' + read.afterTerminator;
       expectedBuffer.replace(0, left.size(), left);
     }

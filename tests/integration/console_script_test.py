@@ -81,7 +81,7 @@ expect cursor row 2 column 0
 
 # Programs that misbehave, or whose input ends, and what the report must say: each
 # line of the report in its order. The fault program says "ready" before it hangs or
-# crashes. A Wine console's input has no end that can be typed.
+# crashes.
 ENDINGS = [
     ("hangs", 'start fault-program poll\nwait for "ready"\nexpect exit 0 within 1s\n',
      ["   3 FAILED   expect exit 0 within 1s",
@@ -102,10 +102,20 @@ ENDINGS = [
       '"never shown" did not appear on the screen after 1 s']),
     ("writes-no-text", 'start fault-program bytes\nexpect row 1 "done"\nexpect exit 0\n',
      ["passed: all 3 steps"]),
-    ("input-ends", 'start console-lines\nexpect row 0 "line?"\nend input\n'
-     'expect row 0 "line? got 0 []"\n',
-     ["   3 FAILED   end input", "a Wine console has no end of input that can be typed"]
-     if ON_WINDOWS else
+    # A code that 8 bits cannot hold ends a program with 255 on every build, and a
+    # script's code means what it means to ExitProgram.
+    ("exits-with-a-large-code", "start exit-with-code 256\nexpect exit 256\nexpect exit 255\n",
+     ["passed: all 3 steps"]),
+    ("exits-with-another-code", "start exit-with-code 256\nexpect exit 0\n",
+     ["   2 FAILED   expect exit 0",
+      "expected exit code 0; the program ended with exit code 255"]),
+    # The end of the input at the start of a line: Ctrl+Z and Enter in a Wine console,
+    # which shows them, the terminal's end-of-file key on Linux, which shows nothing.
+    ("input-ends", 'start console-lines\nexpect row 0 "line?"\nend input\n' +
+     ('expect row 0 "line? ^Z"\nexpect row 1 "got 0 []"\n' if ON_WINDOWS else
+      'expect row 0 "line? got 0 []"\n'),
+     ["   3 passed   end input", '   4 passed   expect row 0 "line? ^Z"',
+      '   5 passed   expect row 1 "got 0 []"'] if ON_WINDOWS else
      ["   3 passed   end input", '   4 passed   expect row 0 "line? got 0 []"']),
 ]
 
@@ -279,7 +289,7 @@ class SameResult(unittest.TestCase):
         if not LINUX_X86_PROGRAMS or not os.path.isdir(LINUX_X86_PROGRAMS):
             self.skipTest(f"no linux-x86 programs in {LINUX_X86_PROGRAMS}; build them first")
         folder = temporary_folder(self)
-        names = ["lines", "screen", "keys"]
+        names = ["lines", "screen", "keys", "typed-ahead"]
         result = run_tool(*(os.path.join(SCRIPTS, name + ".script") for name in names),
                           "--results", folder,
                           programs=[f"linux-x86={LINUX_X86_PROGRAMS}", f"windows-x86={PROGRAMS}"])

@@ -8,12 +8,13 @@ time of a wait, the terminal's settings) is checked here with the tool's modules
 """
 
 import os
+import re
 import signal
 import sys
 import time
 import unittest
 
-from scripted_console import (ON_WINDOWS, PREFIXES, SCRIPTS, player, run_tool,
+from scripted_console import (ON_WINDOWS, PREFIXES, SCRIPTS, player, run_tool, script,
                               temporary_folder, wine)
 
 # The key wait: started, waiting, then ended by a q.
@@ -36,7 +37,8 @@ def play_steps(test, console, steps):
 class Scripts(unittest.TestCase):
     def test_lines_keys_screen_and_boxes(self):
         folder = temporary_folder(self)
-        names = ["lines", "keys", "screen"] + ([] if ON_WINDOWS else ["message-box"])
+        names = ["lines", "keys", "screen", "typed-ahead", "numbers"] + (
+            [] if ON_WINDOWS else ["message-box"])
         result = run_tool(*(os.path.join(SCRIPTS, name + ".script") for name in names),
                           "--results", os.path.join(folder, "results"))
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
@@ -80,6 +82,57 @@ class KeyWait(unittest.TestCase):
               ", ".join(f"{name} {share:.2f}%" for name, share in shares.items()) +
               f", together {sum(shares.values()):.2f}%", file=sys.stderr)
         play_steps(self, console, steps[2:])
+
+
+class TypedAhead(unittest.TestCase):
+    """Lines that arrive in one write, as a paste does: each line read gives one whole
+    line, in order, whether they came while the program slept after a key (a Linux
+    terminal raw, their Enter a CR) or while it waited for a line. On Linux also lines
+    typed before a message box and after the key that answered it."""
+
+    PASTE = b"one\rtwo\rthree\rfour\rfive\r"
+    LINES = ["one", "two", "three", "four", "five"]
+
+    def reads(self, steps):
+        console = player("start console-reads " + steps)
+        self.addCleanup(console.finish_program)
+        play_steps(self, console, console.script.steps)
+        return console
+
+    @staticmethod
+    def play(test, console, text):
+        """Steps on the program that runs: a script's parser takes steps only after a
+        start, which is left out."""
+        play_steps(test, console, script.parse("start console-reads\n" + text).steps[1:])
+
+    def expect_lines(self, console, lines):
+        """The program has ended, and each line read gave one of the lines, in order."""
+        self.play(self, console, "expect exit 0\n")
+        got = re.findall(r"got \d+ \[[^]]*\]", "\n".join(console.run.screen.text()))
+        self.assertEqual(got, [f"got {len(line)} [{line}]" for line in lines])
+
+    def test_a_paste_while_the_program_sleeps_after_a_key(self):
+        console = self.reads("kslllll")
+        self.play(self, console, 'wait for "key?"\npress k\nwait for "busy"\n')
+        console.run.write(self.PASTE)
+        self.expect_lines(console, self.LINES)
+        # Shown after its prompt, as the line mode shows what is typed.
+        self.play(self, console, 'expect row 4 "line? one"\nexpect row 6 "line? two"\n')
+
+    def test_a_paste_while_the_program_waits_for_a_line(self):
+        console = self.reads("lllll")
+        self.play(self, console, 'wait for "line?"\n')
+        console.wait_for_reader()
+        console.run.write(self.PASTE)
+        self.expect_lines(console, self.LINES)
+
+    @unittest.skipIf(ON_WINDOWS, "a message box under Wine without a display fails at once")
+    def test_lines_typed_before_a_message_box_and_after_its_answer(self):
+        console = self.reads("ksbll")
+        self.play(self, console, 'wait for "key?"\npress k\nwait for "busy"\n'
+                                 'type line "one"\nwait for "[ OK: Enter ]"\n')
+        console.run.write(b"\rtwo\r")  # the answer, then a line
+        self.expect_lines(console, ["one", "two"])
 
 
 @unittest.skipIf(ON_WINDOWS, "the terminal settings are the posix layer's")

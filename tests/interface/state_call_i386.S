@@ -183,10 +183,13 @@ CallWithState:
   .endr
   vzeroupper
 5:
-  // What the C code expects back.
+  // What the C code expects back: the x87 and SSE defaults, and the direction and
+  // alignment-check flags clear.
   fninit
   ldmxcsr StateDefaultMxcsr
-  cld
+  pushfl
+  andl $~0x40400, (%esp)
+  popfl
   movl StateStack, %esp
   popl %edi
   popl %esi

@@ -180,10 +180,13 @@ CallWithState:
   .endr
   vzeroupper
 5:
-  // What the C code expects back.
+  // What the C code expects back: the x87 and SSE defaults, and the direction and
+  // alignment-check flags clear.
   fninit
   ldmxcsr StateDefaultMxcsr(%rip)
-  cld
+  pushfq
+  andq $~0x40400, (%rsp)
+  popfq
   movq StateStack(%rip), %rsp
   popq %r15
   popq %r14

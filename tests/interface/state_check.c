@@ -3,9 +3,9 @@
 // of its declared results: every general register, the stack pointer after the return
 // (the 32-bit routine having removed its arguments), every flag, the x87 registers,
 // control, status and tag words, MXCSR, the XMM registers and the upper halves of the
-// YMM registers. Each routine is called twice, with two sets of values (every flag set,
-// the direction flag among them, then every one clear) and the stack pointer off a
-// multiple of 16 by a different amount each time.
+// YMM registers. Each routine is called twice, with two sets of values (every status flag
+// set, the direction and alignment-check flags among them, then every one clear) and the
+// stack pointer off a multiple of 16 by a different amount each time.
 //
 // Every change is written on a line of its own as "NAME changed WHAT: before -> after",
 // after whatever the routine wrote; the last line says
@@ -28,8 +28,10 @@ enum {
 
 // The carry, zero and arithmetic flags: what CMP sets.
 enum { CarryFlag = 0x1, ZeroFlag = 0x40, ArithmeticFlags = 0x8D5 };
-// The flags of the first round: every status flag and the direction flag.
-enum { SetFlags = 0xCD5 };
+// The flags of the first round: every status flag, the direction flag and the
+// alignment-check flag, which a caller may set and the library's own code must not run
+// with.
+enum { SetFlags = 0x40CD5 };
 
 typedef struct StateCall {
   const char* name;

@@ -7,6 +7,9 @@ namespace {
 
 namespace simulated = platform::simulated;
 
+// The input mode of a fresh console: line input, echo, processing and more.
+constexpr platform::Dword FreshInputMode = 0x1F7;
+
 struct EndCase {
   const char* name;
   void (*prepare)();
@@ -101,6 +104,82 @@ TEST_F(ConsoleTest, IsEndOfInputIsFalseAgainOnceAReadDeliversSomething) {
   EXPECT_TRUE(IsEndOfInput());
   simulated::QueueKey(platform::VK_ESCAPE, ScanEscape, 27);
   EXPECT_EQ(GetKeyChar().scanCode, ScanEscape);
+  EXPECT_FALSE(IsEndOfInput());
+}
+
+// A console line that begins with Ctrl+Z ends the typed input, whatever follows on the
+// line; its rest is dropped, as a long line's is, and the buffer holds an empty text. A
+// Ctrl+Z anywhere else is a character of the line.
+struct CtrlZCase {
+  const char* name;
+  std::string line;
+  std::uint32_t size;
+};
+
+void PrintTo(const CtrlZCase& line, std::ostream* out) {
+  *out << line.name;
+}
+
+const std::string CtrlZ = "\x1A";
+
+const CtrlZCase CtrlZCases[] = {
+    {"Alone", CtrlZ, 8},
+    {"BeforeText", CtrlZ + "abc", 8},
+    {"FillingTheBuffer", CtrlZ + "abcdef", 8},
+    {"LongerThanTheBuffer", CtrlZ + std::string(100, 'z'), 8},
+    {"ForABufferOfOne", CtrlZ, 1},
+};
+
+class CtrlZLineTest : public ConsoleTest, public testing::WithParamInterface<CtrlZCase> {};
+
+TEST_P(CtrlZLineTest, EndsTheTypedInputAndTheNextLineIsReadAfterIt) {
+  simulated::TypeLine(GetParam().line);
+  simulated::TypeLine("next");
+  char buffer[8] = "abcdefg";
+  EXPECT_EQ(GetLine(buffer, GetParam().size), 0u);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_TRUE(IsEndOfInput());
+  EXPECT_EQ(simulated::PendingTypedInput(), "next\r\n");
+  EXPECT_EQ(simulated::ConsoleInputMode(), FreshInputMode);
+  EXPECT_EQ(GetLine(buffer, 8), 4u);
+  EXPECT_STREQ(buffer, "next");
+  EXPECT_FALSE(IsEndOfInput());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CtrlZLineTest, testing::ValuesIn(CtrlZCases),
+                         [](const testing::TestParamInfo<CtrlZCase>& info) {
+                           return info.param.name;
+                         });
+
+// A reading loop that stops on the end of the input stops on the Ctrl+Z line, and each
+// numeric read of such a line sets its error without a message.
+TEST_F(ConsoleTest, ACtrlZLineEndsAReadingLoopOfNumbers) {
+  for (const std::string& line :
+       {std::string("3"), std::string("-5"), CtrlZ, CtrlZ, CtrlZ, CtrlZ}) {
+    simulated::TypeLine(line);
+  }
+  std::vector<SignedResult> results;
+  for (SignedResult result = GetSigned(); !IsEndOfInput() && results.size() < 8;
+       result = GetSigned()) {
+    results.push_back(result);
+  }
+  EXPECT_EQ(results, (std::vector<SignedResult>{{3, false}, {-5, false}}));
+  EXPECT_EQ(GetUnsigned(), (UnsignedResult{0, true}));
+  EXPECT_EQ(GetSigned(), (SignedResult{0, true}));
+  EXPECT_EQ(GetHex(), (UnsignedResult{0, true}));
+  EXPECT_TRUE(IsEndOfInput());
+  EXPECT_EQ(simulated::ConsoleOutput(), "");
+}
+
+TEST_F(ConsoleTest, ACtrlZAfterTheStartOfALineIsACharacterOfIt) {
+  simulated::TypeLine("a" + CtrlZ + "b");
+  simulated::TypeLine(" " + CtrlZ);
+  char buffer[8];
+  EXPECT_EQ(GetLine(buffer, 8), 3u);
+  EXPECT_EQ(std::string(buffer), "a" + CtrlZ + "b");
+  EXPECT_FALSE(IsEndOfInput());
+  EXPECT_EQ(GetLine(buffer, 8), 2u);
+  EXPECT_EQ(std::string(buffer), " " + CtrlZ);
   EXPECT_FALSE(IsEndOfInput());
 }
 

@@ -29,8 +29,20 @@ class Settings:
 # next key comes later than that, or both would be read as one Alt key.
 ESCAPE_GAP = 0.12
 
+# The byte of Ctrl+Z, which begins the line that ends a Windows console's typed input.
+CTRL_Z = b"\x1a"
+
 # How long an ended program's session may take to end by itself.
 CLOSING_TIME = 2.0
+
+# A parent sees 8 bits of an exit code; ExitProgram gives the status 255 for every code
+# that they cannot hold, on every build.
+HIGHEST_STATUS = 255
+
+
+def exit_status_of(code):
+    """The exit status of a program that ends with ExitProgram(code)."""
+    return code if 0 <= code <= HIGHEST_STATUS else HIGHEST_STATUS
 
 
 @dataclasses.dataclass
@@ -310,8 +322,13 @@ class Player:
     def do_end_input(self, step):
         run = self.running()
         if self.on_wine:
-            raise StopScript("a Wine console has no end of input that can be typed: the "
-                             "terminal takes Ctrl+Z, and Ctrl+D is a character like any other")
+            # A console line that begins with Ctrl+Z ends a Windows program's typed
+            # input. The terminal would take the byte for its stop key, since a Wine
+            # console leaves the terminal's signals on: that key goes first.
+            self.wait_for_reader()
+            run.switch_off_stop_key()
+            self.type_keys([CTRL_Z, b"\r"])
+            return
         character = run.end_of_file_character()
         if character in (b"\0", 0):
             raise StopScript("the terminal has no end-of-file character")
@@ -338,7 +355,7 @@ class Player:
             raise StopScript(f"expected the program to end with exit code {step.code}; it "
                              f"had not ended after {timeout:g} s: it hangs or waits for "
                              "input, and was killed")
-        if status < 0 or status != step.code % 256:
+        if status < 0 or status != exit_status_of(step.code):
             raise CheckFailed(f"expected exit code {step.code}; the program "
                               f"{self.describe_end()}")
 

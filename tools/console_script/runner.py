@@ -167,6 +167,13 @@ class ProgramRun:
     def end_of_file_character(self):
         return self.settings()[6][termios.VEOF]
 
+    def switch_off_stop_key(self):
+        """The terminal's stop key (Ctrl+Z) becomes a byte like any other, for this
+        terminal alone; its other signal keys stay."""
+        settings = self.settings()
+        settings[6][termios.VSUSP] = b"\0"  # no character: the key is switched off
+        termios.tcsetattr(self.master, termios.TCSANOW, settings)
+
     # ----- the process ------------------------------------------------------------
 
     def ended(self):

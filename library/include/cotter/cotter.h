@@ -169,7 +169,8 @@ extern "C" {
 // Defined by the program: where it begins. When it returns, the process ends with
 // exit code 0.
 void EntryRoutine(void) __asm__("EntryRoutine");
-// Ends the process with the exit code; never returns.
+// Ends the process with the exit code, 0 to 255 as it is and any other as 255, the same
+// status on every build; never returns.
 void ExitProgram(uint32_t code) __asm__("cotter_ExitProgram") __attribute__((__noreturn__));
 
 // ----- Console output ----------------------------------------------------------
@@ -204,8 +205,10 @@ void PutBinarySized(uint32_t value, uint32_t size) __asm__("cotter_PutBinarySize
 // deliver, line end included. Returns the length of the text left in buffer, which
 // is then terminated; a line too long for size keeps its first size - 1 characters
 // and the rest of it is dropped. A read that delivers nothing (the end of the input,
-// a size of 0) returns 0 and leaves the buffer as it was. Redirected input is read as
-// the console's is, its lines ending at LF, a CR before the LF dropped.
+// a size of 0) returns 0 and leaves the buffer as it was. A console line that begins
+// with Ctrl+Z (byte 1A) is the end of the typed input too: 0, with an empty text left.
+// Redirected input is read as the console's is, its lines ending at LF, a CR before the
+// LF dropped.
 uint32_t GetLine(char* buffer, uint32_t size) __asm__("cotter_GetLine");
 // Read a line of at most 79 characters and convert it: decimal as ParseUnsigned and
 // ParseSigned give it; hexadecimal digits of either case after leading blanks for
@@ -216,8 +219,8 @@ UnsignedResult GetUnsigned(void) __asm__("cotter_GetUnsigned");
 SignedResult GetSigned(void) __asm__("cotter_GetSigned");
 UnsignedResult GetHex(void) __asm__("cotter_GetHex");
 // True when the last read of standard input (a line, a number, a key) found the end of
-// the input: redirected input at its end, or a console that can give no more. False
-// again once a read delivers something.
+// the input: redirected input at its end, a console line that begins with Ctrl+Z, or a
+// console that can give no more. False again once a read delivers something.
 bool IsEndOfInput(void) __asm__("cotter_IsEndOfInput");
 
 // ----- Number parsing ----------------------------------------------------------

@@ -1,7 +1,8 @@
 // A program on the library for the console tests: it reads typed lines, or waits for
-// keys, or draws on the screen, and writes what it got, so that a test can type into
-// a real console and read the result from the screen. CONSOLE_TASK, set where the
-// program is built, chooses which of the three it does.
+// keys, or polls for them, or draws on the screen, or reads in the order that its
+// command-line tail says, and writes what it got, so that a test can type into a real
+// console and read the result from the screen. CONSOLE_TASK, set where the program is
+// built, chooses which it does.
 #include <cstdint>
 
 #include "library/library.hpp"
@@ -9,7 +10,7 @@
 
 namespace {
 
-enum class Task { Lines = 1, Keys = 2, Screen = 3 };
+enum class Task { Lines = 1, Keys = 2, Screen = 3, Polls = 4, Reads = 5 };
 
 constexpr Task ThisTask = Task(CONSOLE_TASK);
 
@@ -50,6 +51,14 @@ void ReadLines() {
   ShowError(hex.error);
 }
 
+void ShowKey(std::uint8_t character, std::uint8_t scanCode) {
+  PutText("char ");
+  PutHexSized(character, 1);
+  PutText(" scan ");
+  PutHexSized(scanCode, 1);
+  PutNewLine();
+}
+
 // How long a b keeps the program from polling: keys typed meanwhile are typed ahead.
 constexpr std::uint32_t BusyMilliseconds = 1500;
 
@@ -60,11 +69,7 @@ void ShowKeys() {
   PutNewLine();
   for (;;) {
     const KeyChar key = GetKeyChar();
-    PutText("char ");
-    PutHexSized(key.character, 1);
-    PutText(" scan ");
-    PutHexSized(key.scanCode, 1);
-    PutNewLine();
+    ShowKey(key.character, key.scanCode);
     if (key.character == 'q') {
       return;
     }
@@ -74,6 +79,104 @@ void ShowKeys() {
       SleepMilliseconds(BusyMilliseconds);
       PutText("awake");
       PutNewLine();
+    }
+  }
+}
+
+// The command-line tail as a number, or the given value when it holds none.
+std::uint32_t NumberInTail(std::uint32_t otherwise) {
+  char tail[32] = {};
+  GetArgumentTail(tail, sizeof tail);
+  const Result<std::uint32_t> number = ParseUnsigned(tail, TextLength(tail));
+  return number.error ? otherwise : number.value;
+}
+
+// A game's loop: a sleep, then a poll, again and again, the sleep as many milliseconds
+// as the command-line tail says (10 without one). Each key as its character and scan
+// code, until a q.
+void PollForKeys() {
+  const std::uint32_t sleep = NumberInTail(10);
+  PutText("polls?");
+  PutNewLine();
+  for (;;) {
+    SleepMilliseconds(sleep);
+    const KeyPoll poll = PollKey();
+    if (poll.available) {
+      ShowKey(poll.key.character, poll.key.scanCode);
+      if (poll.key.character == 'q') {
+        return;
+      }
+    }
+  }
+}
+
+// A number of each line until the end of the input, and their sum.
+void SumNumbers() {
+  std::int32_t sum = 0;
+  for (;;) {
+    PutText("number? ");
+    const Result<std::int32_t> number = GetSigned();
+    if (IsEndOfInput()) {
+      break;
+    }
+    sum += number.value;
+  }
+  PutNewLine();
+  PutText("sum ");
+  PutSigned(sum);
+  PutNewLine();
+}
+
+// A poll every 10 ms until a key comes.
+void PollForAKey() {
+  PutText("poll?");
+  PutNewLine();
+  for (;;) {
+    SleepMilliseconds(10);
+    const KeyPoll poll = PollKey();
+    if (poll.available) {
+      ShowKey(poll.key.character, poll.key.scanCode);
+      return;
+    }
+  }
+}
+
+// One read or pause for each letter of the command-line tail, in its order: k a key
+// (GetKeyChar), p a key by polls, l a line, n numbers until the end of the input, s a
+// sleep of BusyMilliseconds between "busy" and "awake", b a message box.
+void ReadInTurn() {
+  static char steps[64] = {};
+  GetArgumentTail(steps, sizeof steps);
+  for (const char* step = steps; *step != 0; ++step) {
+    switch (*step) {
+      case 'k': {
+        PutText("key?");
+        PutNewLine();
+        const KeyChar key = GetKeyChar();
+        ShowKey(key.character, key.scanCode);
+        break;
+      }
+      case 'p':
+        PollForAKey();
+        break;
+      case 'l':
+        ShowLine();
+        break;
+      case 'n':
+        SumNumbers();
+        break;
+      case 's':
+        PutText("busy");
+        PutNewLine();
+        SleepMilliseconds(BusyMilliseconds);
+        PutText("awake");
+        PutNewLine();
+        break;
+      case 'b':
+        ShowMessage("A box.", nullptr);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -110,6 +213,12 @@ extern "C" void EntryRoutine() {
       break;
     case Task::Screen:
       DrawScreen();
+      break;
+    case Task::Polls:
+      PollForKeys();
+      break;
+    case Task::Reads:
+      ReadInTurn();
       break;
   }
   PutText("done");
