@@ -1,7 +1,7 @@
 // A program on the library for the console tests: it reads typed lines, or waits for
 // keys, or draws on the screen, and writes what it got, so that a test can type into
 // a real console and read the result from the screen. CONSOLE_TASK, set where the
-// program is built, chooses which of the three it does.
+// program is built, chooses which of the four it does.
 #include <cstdint>
 
 #include "library/library.hpp"
@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class Task { Lines = 1, Keys = 2, Screen = 3 };
+enum class Task { Lines = 1, Keys = 2, Screen = 3, PauseThenLine = 4 };
 
 constexpr Task ThisTask = Task(CONSOLE_TASK);
 
@@ -78,6 +78,14 @@ void ShowKeys() {
   }
 }
 
+// A key to go on, then a line at once: what is typed right after the key must reach
+// the line whole.
+void PauseThenLine() {
+  PauseForKey();
+  PutNewLine();
+  ShowLine();
+}
+
 void DrawScreen() {
   SetColors(0x1F);  // bright white on blue
   ClearScreen();
@@ -110,6 +118,9 @@ extern "C" void EntryRoutine() {
       break;
     case Task::Screen:
       DrawScreen();
+      break;
+    case Task::PauseThenLine:
+      PauseThenLine();
       break;
   }
   PutText("done");
