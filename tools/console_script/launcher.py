@@ -1,8 +1,11 @@
 """Run inside the sandbox, in front of the program: starts it, and tells the tool on
 the descriptor given its process number and how it ended, an exit code or a signal,
 which the sandbox's own exit status would leave in doubt (128 + the signal's number).
+With --own-processes (the sandbox's process numbers are the program's alone) it also
+names each process still there when the program has ended: the end of the sandbox
+ends them, and the tool counts them.
 
-    python3 -I -S launcher.py DESCRIPTOR PROGRAM ARGUMENTS...
+    python3 -I -S launcher.py DESCRIPTOR [--own-processes] PROGRAM ARGUMENTS...
 """
 
 import os
@@ -16,6 +19,9 @@ RESET = (signal.SIGPIPE, signal.SIGXFSZ)
 def main():
     report = int(sys.argv[1])
     command = sys.argv[2:]
+    own_processes = command[:1] == ["--own-processes"]
+    if own_processes:
+        command = command[1:]
     pid = os.fork()
     if pid == 0:
         os.close(report)
@@ -36,6 +42,15 @@ def main():
             break
         except InterruptedError:
             continue
+    if own_processes:
+        for entry in os.listdir("/proc"):
+            if entry.isdigit() and int(entry) not in (1, os.getpid()):
+                try:
+                    with open(f"/proc/{entry}/comm") as comm:
+                        name = comm.read().strip()
+                except OSError:
+                    continue
+                os.write(report, f"left {entry} {name}\n".encode())
     if os.WIFSIGNALED(status):
         os.write(report, f"signal {os.WTERMSIG(status)}\n".encode())
     else:

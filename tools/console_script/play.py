@@ -324,6 +324,7 @@ class Player:
                                   self.settings.output_cap, sandbox, limits)
         except OSError as error:
             raise StopScript(f"{path} cannot be started: {error.strerror}") from None
+        self.run.stop_when_flooded = self.settings.stop_on_flood
         return "under Wine" if self.on_wine else None
 
     def type_keys(self, keys, deadline=None):
@@ -347,6 +348,7 @@ class Player:
             deadline = self.bounded(time.monotonic() + self.settings.timeout)
         waited = deadline - time.monotonic()
         while not (run.ended() or run.reads_input()):
+            self.check_flood()
             if time.monotonic() >= deadline:
                 if self.out_of_time():
                     raise StopScript(self.time_limit_text(), cause="time limit")

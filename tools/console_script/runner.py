@@ -62,6 +62,7 @@ class ProgramRun:
         self.output = bytearray()
         self.output_size = 0
         self.wine_lines = []  # Wine's own lines, taken out of the output
+        self.stop_when_flooded = False  # a wait ends once the program has flooded
         self.mark = f"{os.getpid()}-{next(_runs)}-{os.urandom(4).hex()}"
         environment = dict(environment, **{MARK: self.mark})
         # What went each way and when, for the transcript: (seconds, "out", "in" or
@@ -78,6 +79,7 @@ class ProgramRun:
             command = sandbox.wrap(command, report_end)
         self.report_text = b""
         self.program_pid = None  # the program itself, once the launcher has said
+        self.left_in_sandbox = []  # (pid, name) the launcher found after the program
         try:
             self.process = subprocess.Popen(
                 command, stdin=slave, stdout=slave, stderr=slave, env=environment, cwd=folder,
@@ -108,7 +110,8 @@ class ProgramRun:
         """Reads output into the screen until condition() holds or the deadline has
         passed; gives condition()'s last value. Once the program has ended, it stops
         as soon as nothing more can come."""
-        while not condition() and not self.terminal_closed:
+        while (not condition() and not self.terminal_closed
+               and not (self.stop_when_flooded and self.flooded)):
             now = time.monotonic()
             if self.ended_at is None and self.ended():
                 self.ended_at = now
@@ -208,9 +211,13 @@ class ProgramRun:
                 self.report_text += piece
         except BlockingIOError:
             pass
+        self.left_in_sandbox = []
         for line in self.report_text.decode(errors="replace").splitlines():
             word, _, number = line.partition(" ")
-            if word == "pid" and self.on_wine:
+            if word == "left":
+                pid, _, name = number.partition(" ")
+                self.left_in_sandbox.append((int(pid), name))
+            elif word == "pid" and self.on_wine:
                 self.program_pid = int(number)  # Wine shares the process numbers
             elif word == "exit":
                 self.status = int(number)
@@ -266,6 +273,20 @@ class ProgramRun:
                 found.add(int(entry))
         return sorted(found)
 
+    def machinery(self):
+        """The sandbox's own processes and its launcher."""
+        if not self.sandboxed:
+            return []
+        return [pid for pid in self.run_processes()
+                if process_name(pid) == "bwrap" or is_launcher(pid)]
+
+    def program_pids(self, machinery):
+        """The program itself: what the launcher started, or what was started."""
+        if not self.sandboxed:
+            return {self.pid}
+        return {pid for pid in self.run_processes() if parent_of(pid) in machinery
+                and pid not in machinery}
+
     def program_processes(self):
         """The run's processes without the sandbox's own and its launcher's."""
         return [pid for pid in self.run_processes()
@@ -287,13 +308,25 @@ class ProgramRun:
     def stop(self):
         """Ends the program, if it still runs, and everything left of its run, in its
         session or carrying its mark; gives the process number and name of each that
-        was still running, the program's own (in the sandbox, the sandbox itself)
-        first."""
+        was still running, the program first (in the sandbox, the sandbox itself), and
+        never the sandbox's own processes after it."""
+        machinery = set(self.machinery())
+        program = self.program_pids(machinery)
         running = [] if self.ended() else [self.pid]
-        running += [pid for pid in self.run_processes() if pid != self.pid]
+        running += [pid for pid in self.run_processes() if pid != self.pid
+                    and pid not in machinery and pid not in program]
         running = [(pid, process_name(pid)) for pid in running]
+        for pid in machinery | program:
+            kill_if(pid, self.belongs)
         for pid, _ in running:
             kill_if(pid, self.belongs)
+        self._read_report()
+        if self.left_in_sandbox:
+            # What the launcher found when the program ended, by the sandbox's own
+            # numbers; the sandbox's end has ended them.
+            running = running[:1] if running[:1] == [(self.pid, process_name(self.pid))] \
+                else []
+            running += self.left_in_sandbox
         deadline = time.monotonic() + CLOSING_TIME
         while self.run_processes() and time.monotonic() < deadline:
             for pid in self.run_processes():
@@ -325,6 +358,14 @@ def starter(limits):
             limits()
 
     return start
+
+
+def parent_of(pid):
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as stat:
+            return int(stat.read().rsplit(b")", 1)[1].split()[1])
+    except (OSError, IndexError, ValueError):
+        return None
 
 
 def is_launcher(pid):

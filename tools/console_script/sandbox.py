@@ -96,4 +96,6 @@ class Sandbox:
             arguments += ["--setenv", name, value]
         if report is not None:
             arguments += [sys.executable, "-I", "-S", LAUNCHER, str(report)]
+            if self.own_processes:
+                arguments.append("--own-processes")
         return arguments + list(command)
