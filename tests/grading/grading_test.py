@@ -42,7 +42,7 @@ EXPECTED = {
 }
 
 # Short waits: every script here that waits in vain is meant to.
-SETTINGS = ["--timeout", "4", "--output-cap", "64K", "--script-time-limit", "30"]
+SETTINGS = ["--timeout", "3", "--output-cap", "64K", "--script-time-limit", "30"]
 
 
 def kits():
@@ -94,34 +94,47 @@ def without_times(text):
     return re.sub(r"\d+\.\d\d( s|\b)", "#", text)
 
 
+class Run:
+    """The grading runs, made once for every test here."""
+    folder = None
+
+
+def setUpModule():
+    if len(kits()) != 2:
+        return
+    Run.folder = tempfile.mkdtemp(prefix="grading-")
+    Run.results = os.path.join(Run.folder, "whole")
+    started = time.monotonic()
+    Run.whole = run(grade(Run.results))
+    Run.seconds = time.monotonic() - started
+    Run.left = left_running(Run.results)
+    started = time.monotonic()
+    shards = [subprocess.Popen(grade(os.path.join(Run.folder, f"shard-{number}"),
+                                     "--shard", f"{number}/2", "--jobs", "3"),
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True)
+              for number in (1, 2)]
+    Run.shards = [(process.communicate(timeout=900)[0], process.returncode)
+                  for process in shards]
+    Run.merged = os.path.join(Run.folder, "merged")
+    Run.merge = run([sys.executable, TOOL, "merge", os.path.join(Run.folder, "shard-1"),
+                     os.path.join(Run.folder, "shard-2"), "--results", Run.merged])
+    print(f"\nthe class in {Run.seconds:.1f} s; as two shards side by side and merged "
+          f"in {time.monotonic() - started:.1f} s", file=sys.stderr)
+
+
+def tearDownModule():
+    if Run.folder:
+        shutil.rmtree(Run.folder, ignore_errors=True)
+
+
 @unittest.skipUnless(len(kits()) == 2, f"the kits of {' and '.join(BUILDS)} are made by the "
                      "fixture grading-kits (both builds must be built)")
 class GradingRun(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="grading-")
-        cls.results = os.path.join(cls.folder, "whole")
-        started = time.monotonic()
-        cls.whole = run(grade(cls.results))
-        cls.seconds = time.monotonic() - started
-        cls.left = left_running(cls.results)
-        started = time.monotonic()
-        shards = [subprocess.Popen(grade(os.path.join(cls.folder, f"shard-{number}"),
-                                         "--shard", f"{number}/2", "--jobs", "3"),
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                   stderr=subprocess.STDOUT, text=True)
-                  for number in (1, 2)]
-        cls.shards = [(process.communicate(timeout=900)[0], process.returncode)
-                      for process in shards]
-        cls.merged = os.path.join(cls.folder, "merged")
-        cls.merge = run([sys.executable, TOOL, "merge", os.path.join(cls.folder, "shard-1"),
-                         os.path.join(cls.folder, "shard-2"), "--results", cls.merged])
-        print(f"\nthe class in {cls.seconds:.1f} s; as two shards side by side and merged "
-              f"in {time.monotonic() - started:.1f} s", file=sys.stderr)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.folder, ignore_errors=True)
+        for name in ("results", "whole", "left", "shards", "merged", "merge"):
+            setattr(cls, name, getattr(Run, name))
 
     def test_every_cell_has_its_verdict_on_both_builds(self):
         self.assertEqual(self.whole.returncode, 1, self.whole.stdout + self.whole.stderr)
@@ -177,8 +190,11 @@ class GradingRun(unittest.TestCase):
         self.assertEqual(sorted(whole), sorted(merged))
         for key, record in whole.items():
             with self.subTest(cell=key):
-                for field in ("verdict", "exit_code", "signal", "step", "screens"):
+                for field in ("verdict", "exit_code", "signal", "step"):
                     self.assertEqual(merged[key][field], record[field], field)
+                # Where a flood or a hang was cut off differs from run to run.
+                if record["verdict"] in ("pass", "fail"):
+                    self.assertEqual(merged[key]["screens"], record["screens"])
         pages = sorted(os.path.relpath(path, self.results) for path in
                        glob.glob(os.path.join(self.results, "report", "**"), recursive=True))
         self.assertEqual(pages, sorted(os.path.relpath(path, self.merged) for path in glob.glob(
@@ -260,17 +276,7 @@ class InTheBrowser(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="grading-browser-")
-        cls.results = os.path.join(cls.folder, "results")
-        # Two submissions are enough for what a browser shows.
-        cls.class_folder = os.path.join(cls.folder, "class")
-        os.makedirs(cls.class_folder)
-        for name in ("ada-good", "bob-wrong-answer.c"):
-            source = os.path.join(CLASS, name)
-            (shutil.copytree if os.path.isdir(source) else shutil.copy)(
-                source, os.path.join(cls.class_folder, name))
-        command = grade(cls.results)
-        command[command.index(CLASS)] = cls.class_folder
-        cls.graded = run(command)
+        cls.results = Run.results
 
     @classmethod
     def tearDownClass(cls):
@@ -290,7 +296,7 @@ class InTheBrowser(unittest.TestCase):
     def test_the_class_page_has_a_row_per_submission(self):
         dom = self.dom("index.html")
         rows = re.findall(r'<tr><th><a href="([^"]+)">([^<]+)</a></th>', dom)
-        self.assertEqual([name for _, name in rows], ["ada-good", "bob-wrong-answer"])
+        self.assertEqual([name for _, name in rows], sorted(EXPECTED))
 
     def test_hostile_output_shows_as_text(self):
         dom = self.dom("bob-wrong-answer.html")

@@ -217,11 +217,24 @@ class Mistakes(unittest.TestCase):
         paths = [script_file(folder, f"mistake-{index}.script", text)
                  for index, (text, _) in enumerate(self.SCRIPTS)]
         result = run_tool(*paths, "--results", folder)
-        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.returncode, 4)  # refused scripts have a status of their own
         for path, (_, message) in zip(paths, self.SCRIPTS):
             with self.subTest(message=message):
                 self.assertIn(f"{path}: {message}", result.stdout)
                 self.assertIn(f"{path}: not run, the script has mistakes", result.stdout)
+
+    def test_a_script_that_is_not_utf8_is_refused_and_the_others_run(self):
+        folder = temporary_folder(self)
+        bad = os.path.join(folder, "latin-1.script")
+        with open(bad, "wb") as script_bytes:
+            script_bytes.write(b'start console-keys\nwait for "caf\xe9"\n')
+        good = script_file(folder, "good.script", 'start console-keys\nwait for "keys?"\n'
+                           'press q\nexpect exit 0\n')
+        result = run_tool(bad, good, "--results", folder)
+        self.assertEqual(result.returncode, 4, result.stdout + result.stderr)
+        self.assertIn(f"{bad}: line 2: byte E9 at column 13 is not UTF-8 text", result.stdout)
+        self.assertIn("passed: all 4 steps", result.stdout)
+        self.assertNotIn("Traceback", result.stdout + result.stderr)
 
     def test_a_missing_program_is_named(self):
         folder = temporary_folder(self)

@@ -40,6 +40,15 @@ SLEEPS = {64: {35, 230}, 32: {162, 267, 407}}  # nanosleep, clock_nanosleep
 RHYTHM_WINDOW = 0.3
 RHYTHM_WAKE_UPS = 2
 
+# Under Wine every call of the console goes to the server and waits for its answer in
+# a read, as a line read does; a line read is one that lasts this long with no wake-up.
+STEADY_READ = 0.03
+
+# After a key typed at a key wait under Wine: the wake-ups that make sure that a poll
+# has looked since the console host took the key (each round of the wait wakes up from
+# its sleep and again from the server's answers).
+LOOKED_WAKE_UPS = 4
+
 # What the processes of a Wine console are called.
 CONSOLE_HOST = "conhost.exe"
 
@@ -138,7 +147,8 @@ class InputWatch:
         self.on_wine = on_wine
         self.echoes = echoes
         self.fallback = None  # why the rule fell back to the terminal's echo, if it did
-        self._history = collections.defaultdict(collections.deque)  # tid: (time, wake-ups)
+        # tid: (time, wake-ups, system call) of each look at the thread
+        self._history = collections.defaultdict(collections.deque)
         self._typed_at_poll = False  # the last key went to a key wait
         self._host_took_at = None  # the program's wake-ups when the console host took it
 
@@ -155,7 +165,7 @@ class InputWatch:
         found = threads(pid)
         for thread in found:
             history = self._history[thread.tid]
-            history.append((now, thread.wake_ups))
+            history.append((now, thread.wake_ups, thread.syscall))
             while history and history[0][0] < now - RHYTHM_WINDOW:
                 history.popleft()
         return found
@@ -165,6 +175,17 @@ class InputWatch:
         history = self._history[thread.tid]
         return (thread.state == "S" and thread.syscall in calls and len(history) > 1
                 and history[-1][1] - history[0][1] >= RHYTHM_WAKE_UPS)
+
+    def _steady(self, thread):
+        """In the same blocked call, with no wake-up, for STEADY_READ at least."""
+        history = self._history[thread.tid]
+        last = history[-1] if history else None
+        for seen, wake_ups, syscall in reversed(history):
+            if (wake_ups, syscall) != (last[1], last[2]):
+                return False
+            if last[0] - seen >= STEADY_READ:
+                return True
+        return False
 
     def _reads_terminal(self, thread):
         return (thread.state in ("S", "D")
@@ -176,10 +197,11 @@ class InputWatch:
         for thread in found:
             size = self._word_size(thread.pid)
             if self.on_wine:
-                # A wait for the server: the reply comes through a pipe.
+                # A lasting wait for the server: the reply comes through a pipe.
                 if (thread.state == "S" and thread.syscall in READS[size]
                         and not is_terminal(descriptor_target(thread.pid,
-                                                              thread.first_argument))):
+                                                              thread.first_argument))
+                        and self._steady(thread)):
                     return "line"
                 if self._in_rhythm(thread, POLLS[size] | SLEEPS[size]):
                     return "keys"
@@ -222,12 +244,12 @@ class InputWatch:
                 return False
             if self._typed_at_poll and state == "keys":
                 # Still in the key wait: it has looked at the key once it has woken up
-                # twice since the console host took it. Blocked in a wait for the
+                # a few times since the console host took it. In a lasting wait for the
                 # server instead, it has gone on to its next read.
                 wake_ups = sum(thread.wake_ups for thread in program)
                 if self._host_took_at is None:
                     self._host_took_at = wake_ups
-                if wake_ups - self._host_took_at < RHYTHM_WAKE_UPS:
+                if wake_ups - self._host_took_at < LOOKED_WAKE_UPS:
                     return False
             return True
         states = [self._program_state(self._sample(pid)) for pid in self.processes()]
