@@ -45,6 +45,7 @@ pre { background: #fff; border: 1px solid #ddd; padding: 0.5em; overflow-x: auto
 details > summary { cursor: pointer; margin: 0.3em 0; }
 .note { color: #555; }
 .wide { overflow-x: auto; }
+table.grades td, table.grades th { white-space: nowrap; }
 """
 
 WORD_ORDER = ("pass", "fail", "no-build", "timeout", "crash", "flood")
@@ -145,7 +146,8 @@ def class_page(by_submission, shard, disagreeing):
         rows.append(f'<tr><th><a href="{text(page_name(submission))}">{text(submission)}</a>'
                     f'</th>{"".join(cells)}<td class="number">{passed} of {len(records)}</td>'
                     "</tr>")
-    parts.append('<div class="wide"><table><thead><tr><th>submission</th>' + header +
+    parts.append('<div class="wide"><table class="grades"><thead><tr><th>submission</th>' +
+                 header +
                  "<th>passed</th></tr></thead><tbody>" + "\n".join(rows) +
                  "</tbody></table></div>")
     parts.append('<p class="note">In each cell: the verdict, the exit code (or the signal), '

@@ -11,10 +11,11 @@ holds none of it unread: the program has looked at its input since.
 
 Under Wine the console host reads the terminal, and the program asks the console host
 for keys and lines through the Wine server. The program waits for input when the
-console host has a thread blocked in a read of the terminal and the program is blocked
-waiting for the server, or keeps sleeping for short whiles (its key wait). After a key
-typed at a key wait, the program must wake up twice after the console host has taken
-the key, so that its poll has looked at it.
+console host has a thread blocked in a read of the terminal and the program waits for
+the server for a while (a line read; every console call waits for the server too, but
+briefly), or keeps sleeping for short whiles (its key wait). After a key typed at a key
+wait, the program must wake up a few times after the console host has taken the key,
+so that its poll has looked at it, or go on to a lasting wait.
 
 Where the kernel's view cannot be read (/proc/PID/syscall needs the right to trace the
 process), the rule falls back to the terminal's echo: the library turns echo off for
