@@ -310,7 +310,8 @@ class RoughEdges(unittest.TestCase):
         text = ('start fault-program write 2\nwait for "done"\nexpect exit 0\npause 1s\n'
                 'start fault-program poll\nwait for "ready"\n'
                 'press a until row 5 "never" within 1s\n')
-        console = player(text)
+        console = player(text, prefix=wine.WinePrefix(PREFIXES))
+        self.addCleanup(console.prefix.close)
         self.addCleanup(console.finish_program)
         seconds = {}
         for step in console.script.steps:
