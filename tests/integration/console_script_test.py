@@ -1,8 +1,9 @@
 """The scripted console by use, on this build's test programs: what it reports when an
 expectation is wrong, when a program hangs, crashes, ends early, floods the screen or
-writes bytes that are no text, and when a script has mistakes; that it leaves nothing
-running and its own terminal as it was; and that one script gives the same result on
-the Linux and the Windows build.
+writes bytes that are no text, and when a script has mistakes or is not UTF-8; that it
+keeps every start's screen, pauses, bounds each step by its within, and calls a fault a
+crash on every build; that it leaves nothing running and its own terminal as it was;
+and that one script gives the same result on the Linux and the Windows build.
 
 Under Wine the tool gets a prefix folder of its own here (CONSOLE_SCRIPT_PREFIXES), so
 that no other test's programs are in it when it is checked that none are left.
@@ -22,8 +23,9 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 
 from scripted_console import (ON_WINDOWS, PREFIXES, PROGRAMS, SCRIPTS, TIMEOUT, TOOL,
-                              run_tool, script_file, temporary_folder, wine)
+                              player, run_tool, script_file, temporary_folder, wine)
 from console_script import picture as svg
+from console_script import verdicts
 
 LINUX_X86_PROGRAMS = os.environ.get("LINUX_X86_PROGRAMS")
 
@@ -227,11 +229,24 @@ class Mistakes(unittest.TestCase):
         paths = [script_file(folder, f"mistake-{index}.script", text)
                  for index, (text, _) in enumerate(self.SCRIPTS)]
         result = run_tool(*paths, "--results", folder)
-        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.returncode, 4)  # refused scripts have a status of their own
         for path, (_, message) in zip(paths, self.SCRIPTS):
             with self.subTest(message=message):
                 self.assertIn(f"{path}: {message}", result.stdout)
                 self.assertIn(f"{path}: not run, the script has mistakes", result.stdout)
+
+    def test_a_script_that_is_not_utf8_is_refused_and_the_others_run(self):
+        folder = temporary_folder(self)
+        bad = os.path.join(folder, "latin-1.script")
+        with open(bad, "wb") as script_bytes:
+            script_bytes.write(b'start console-keys\nwait for "caf\xe9"\n')
+        good = script_file(folder, "good.script", 'start console-keys\nwait for "keys?"\n'
+                           'press q\nexpect exit 0\n')
+        result = run_tool(bad, good, "--results", folder)
+        self.assertEqual(result.returncode, 4, result.stdout + result.stderr)
+        self.assertIn(f"{bad}: line 2: byte E9 at column 13 is not UTF-8 text", result.stdout)
+        self.assertIn("passed: all 4 steps", result.stdout)
+        self.assertNotIn("Traceback", result.stdout + result.stderr)
 
     def test_a_missing_program_is_named(self):
         folder = temporary_folder(self)
@@ -281,6 +296,51 @@ class OwnTerminal(unittest.TestCase):
         self.assertEqual(termios.tcgetattr(controller), before)
         self.assertIn(b"passed: all 4 steps", shown)
         self.assertIn(b"it had not ended after 0.5 s", shown)
+
+
+class RoughEdges(unittest.TestCase):
+    """Every start's screen is kept; a pause pauses after the program has gone; within
+    bounds every step that takes it; a crash is a crash on every build, and Wine's own
+    text is not the program's screen."""
+
+    def test_every_start_keeps_its_screen(self):
+        folder = temporary_folder(self)
+        path = script_file(folder, "twice.script", 'start fault-program write 2\n'
+                           'wait for "done"\nexpect exit 0\nstart console-screen\n'
+                           'expect exit 0\n')
+        result = run_tool("--keep", "all", "--results", folder, "--show-screen", path)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("program 1 of 2:", result.stdout)
+        with open(os.path.join(folder, "twice.start-1.screen.txt")) as first:
+            self.assertIn("done", first.read())
+        with open(os.path.join(folder, "twice.screen.txt")) as last:
+            self.assertIn("warning", last.read())
+
+    def test_a_pause_pauses_and_within_bounds_a_press_until(self):
+        text = ('start fault-program write 2\nwait for "done"\nexpect exit 0\npause 1s\n'
+                'start fault-program poll\nwait for "ready"\n'
+                'press a until row 5 "never" within 1s\n')
+        console = player(text, prefix=wine.WinePrefix(PREFIXES))
+        self.addCleanup(console.prefix.close)
+        self.addCleanup(console.finish_program)
+        seconds = {}
+        for step in console.script.steps:
+            result = console.play_step(step)
+            seconds[step.line] = result.seconds
+            if result.stopped:
+                break
+        self.assertGreaterEqual(seconds[4], 1.0)
+        self.assertLess(seconds[7], 3.0)  # not the tool's time-out of 20 s
+
+    def test_a_fault_is_a_crash_and_wine_s_text_is_not_on_the_screen(self):
+        console = player('start fault-program crash\nwait for "ready"\nexpect exit 0\n',
+                         prefix=wine.WinePrefix(PREFIXES))
+        self.addCleanup(console.prefix.close)
+        run = console.play()
+        self.assertEqual(verdicts.word_of(run), "crash", [r.details for r in run.results])
+        self.assertFalse(any("wine:" in row for row in run.snapshot.text), run.snapshot.text)
+        if ON_WINDOWS:
+            self.assertIn("Unhandled page fault", run.ends[-1].wine_lines[0])
 
 
 @unittest.skipUnless(ON_WINDOWS, "the Windows build's tests run the Linux build's programs too")

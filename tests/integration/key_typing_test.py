@@ -1,6 +1,7 @@
 """Keys typed at a program that waits in GetKeyChar, on a real console through the
-scripted console: at a steady pace none is lost, keys typed while the program is busy
-give one key, and input that nobody types key by key gives only keys that were sent.
+scripted console: at a steady pace none is lost, keys to be typed while the program is
+busy wait until it polls again and then all come, and input that nobody types key by
+key gives only keys that were sent.
 """
 
 import fcntl
@@ -57,23 +58,24 @@ def steady_script(count):
         "expect exit 0", ""])
 
 
-# b makes console-keys busy for 1.5 s: the first of the keys typed meanwhile is taken
-# once it polls again, the others are dropped with it.
+# b makes console-keys busy for 1.5 s: the tool types the next keys only once it
+# polls again (typed at once, all but the first would be dropped with it), and each
+# only once the key before has been taken.
 TYPED_AHEAD_SCRIPT = """\
 start console-keys
 wait for "keys?"
 press b
 wait for "busy"
-press c Up d F1
-wait for "awake"
-pause 0.5s
-press q
+press c Up d F1 q
 expect screen
 |keys?
 |char 62 scan 30
 |busy
 |awake
 |char 63 scan 2E
+|char 00 scan 48
+|char 64 scan 20
+|char 00 scan 3B
 |char 71 scan 10
 |done
 expect exit 0
@@ -93,7 +95,7 @@ class SteadyTyping(unittest.TestCase):
                           "--results", folder)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
-    def test_keys_typed_while_the_program_is_busy_give_one_key(self):
+    def test_keys_for_a_busy_program_wait_for_it_and_all_come(self):
         folder = temporary_folder(self)
         result = run_tool(script_file(folder, "typed-ahead.script", TYPED_AHEAD_SCRIPT),
                           "--results", folder)

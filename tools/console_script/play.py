@@ -12,7 +12,7 @@ import os
 import signal
 import time
 
-from . import wine
+from . import runner, wine
 from .runner import ProgramRun
 
 
@@ -23,6 +23,10 @@ class Settings:
     repeat: float = 1.0  # between two presses of a key until a check holds
     columns: int = 80
     rows: int = 25
+    script_time_limit: float = None  # the longest a whole script may take
+    stop_at_first_failure: bool = False
+    output_cap: int = runner.OUTPUT_CAP  # of each program's output, what is kept
+    stop_on_flood: bool = False  # a program that writes more than that ends the script
 
 
 # After a lone Escape the Linux build waits 50 ms for more bytes of a sequence: the
@@ -39,6 +43,9 @@ CLOSING_TIME = 2.0
 # that they cannot hold, on every build.
 HIGHEST_STATUS = 255
 
+# How often the program's state is looked at while a key waits to be typed.
+POLL_INTERVAL = 0.005
+
 
 def exit_status_of(code):
     """The exit status of a program that ends with ExitProgram(code)."""
@@ -52,6 +59,9 @@ class StepResult:
     details: list = dataclasses.field(default_factory=list)
     seconds: float = 0.0
     stopped: bool = False  # the steps after it were not run
+    # Why it stopped the script, when the program is to blame: "hang" (it neither
+    # ended nor waited for input), "time limit" (the script's own), "flood".
+    cause: str = None
 
 
 @dataclasses.dataclass
@@ -60,6 +70,9 @@ class ProgramEnd:
     status: int = None  # exit code, or minus the signal's number; None if the tool ended it
     left_behind: list = dataclasses.field(default_factory=list)  # (pid, name) it had to end
     wine_report: str = None
+    wine_helpers: list = dataclasses.field(default_factory=list)  # Wine's own, ended too
+    wine_lines: list = dataclasses.field(default_factory=list)  # Wine's own text
+    typing_rule: str = None  # why keys went by the terminal's echo, if they did
 
 
 @dataclasses.dataclass
@@ -76,13 +89,19 @@ class ScriptRun:
     script: object
     build: str
     results: list = dataclasses.field(default_factory=list)
-    snapshot: Snapshot = None
+    snapshots: list = dataclasses.field(default_factory=list)  # a Snapshot per start
     events: list = dataclasses.field(default_factory=list)
     output: bytes = b""
     output_size: int = 0
     ends: list = dataclasses.field(default_factory=list)  # a ProgramEnd per program
     seconds: float = 0.0
     program: str = None  # the command of the last program started
+    flooded: bool = False  # a program wrote more than is kept of it
+
+    @property
+    def snapshot(self):
+        """The screen of the last program started."""
+        return self.snapshots[-1] if self.snapshots else None
 
     @property
     def passed(self):
@@ -96,9 +115,10 @@ class ScriptRun:
 class StopScript(Exception):
     """The step failed in a way that leaves nothing for the rest to do."""
 
-    def __init__(self, *details):
+    def __init__(self, *details, cause=None):
         super().__init__(details[0] if details else "")
         self.details = list(details)
+        self.cause = cause
 
 
 class CheckFailed(Exception):
@@ -120,23 +140,39 @@ class Player:
     """Plays a script on the programs of one build's folder; the programs run in the
     working folder given, or in the tool's own."""
 
-    def __init__(self, script, folder, build, settings, prefix, working_folder=None):
+    def __init__(self, script, folder, build, settings, prefix, working_folder=None,
+                 sandbox=None, limits=None):
+        """sandbox and limits, if given, are functions of whether the program runs
+        under Wine: the Sandbox to run it in, or None; the function that sets its
+        resource limits, or None."""
         self.script = script
         self.folder = folder
         self.working_folder = working_folder
         self.settings = dataclasses.replace(settings)
         self.prefix = prefix
+        self.sandbox = sandbox
+        self.limits = limits
         self.run = None  # the ProgramRun of the program started last
         self.on_wine = False
         self.outcome = ScriptRun(script, build)
+        self.script_deadline = None
 
     def play(self):
         started = time.monotonic()
+        if self.settings.script_time_limit is not None:
+            self.script_deadline = started + self.settings.script_time_limit
         steps = list(self.script.steps)
         try:
             while steps:
                 result = self.play_step(steps.pop(0))
                 self.outcome.results.append(result)
+                if (not result.stopped and result.verdict == "failed"
+                        and self.settings.stop_at_first_failure):
+                    result.stopped = True
+                    result.details.append("the script stops at its first failure")
+                if not result.stopped and steps and self.out_of_time():
+                    result.stopped, result.cause = True, "time limit"
+                    result.details.append(self.time_limit_text())
                 if result.stopped:
                     self.outcome.results += [StepResult(rest, "not run") for rest in steps]
                     break
@@ -145,6 +181,13 @@ class Player:
         self.outcome.seconds = time.monotonic() - started
         return self.outcome
 
+    def out_of_time(self):
+        return self.script_deadline is not None and time.monotonic() >= self.script_deadline
+
+    def time_limit_text(self):
+        return (f"the script's time limit of {self.settings.script_time_limit:g} s ran out: "
+                "the steps after this one were not run")
+
     def play_step(self, step):
         began = time.monotonic()
         result = StepResult(step, "passed")
@@ -152,13 +195,32 @@ class Player:
             note = self.perform(step)
             if note:
                 result.details.append(note)
+            self.check_flood()
         except CheckFailed as failure:
             result.verdict, result.details = "failed", failure.details
+            try:
+                self.check_flood()
+            except StopScript as flood:
+                result.details += flood.details
+                result.stopped, result.cause = True, flood.cause
         except StopScript as failure:
             result.verdict, result.details = "failed", failure.details
-            result.stopped = True
+            result.stopped, result.cause = True, failure.cause
+        if result.verdict == "failed" and self.out_of_time() and result.cause is None:
+            result.stopped, result.cause = True, "time limit"
+            result.details.append(self.time_limit_text())
         result.seconds = time.monotonic() - began
         return result
+
+    def check_flood(self):
+        if self.settings.stop_on_flood and self.run is not None and self.run.flooded:
+            raise StopScript(f"the program wrote more than {self.settings.output_cap} bytes "
+                             "(a flood): it was ended", cause="flood")
+
+    def bounded(self, deadline):
+        """The deadline, or the script's own if that comes first."""
+        return deadline if self.script_deadline is None else min(deadline,
+                                                                  self.script_deadline)
 
     # ----- the program ------------------------------------------------------------
 
@@ -204,18 +266,22 @@ class Player:
             return
         if run.ended():
             run.settle(CLOSING_TIME)
+        still_running = not run.ended()
         killed = run.stop()
-        if any(pid == run.pid for pid, _ in killed):
-            end = ProgramEnd(None)
-        else:
-            end = ProgramEnd(run.status, killed, self.wine_report())
+        own = [(pid, name) for pid, name in killed if pid != run.pid]
+        helpers = [(pid, name) for pid, name in own if self.on_wine
+                   and name in runner.WINE_HELPERS]
+        own = [entry for entry in own if entry not in helpers]
+        end = ProgramEnd(None if still_running else run.status, own, self.wine_report(),
+                         helpers, list(run.wine_lines), run.watch.fallback)
         self.outcome.ends.append(end)
         screen = run.screen
-        self.outcome.snapshot = Snapshot(screen.cells(), screen.text(), screen.cursor(),
-                                         screen.cursor_visible)
+        self.outcome.snapshots.append(Snapshot(screen.cells(), screen.text(),
+                                               screen.cursor(), screen.cursor_visible))
         self.outcome.events += run.events
         self.outcome.output += bytes(run.output)
         self.outcome.output_size += run.output_size
+        self.outcome.flooded = self.outcome.flooded or run.flooded
         run.close()
         self.run = None
 
@@ -223,7 +289,7 @@ class Player:
         return step.timeout if step.timeout is not None else self.settings.timeout
 
     def deadline(self, step):
-        return time.monotonic() + self.timeout_of(step)
+        return self.bounded(time.monotonic() + self.timeout_of(step))
 
     # ----- the steps ------------------------------------------------------------------
 
@@ -262,32 +328,45 @@ class Player:
         else:
             command = [path, *step.arguments]
         self.outcome.program = " ".join(command)
+        sandbox = self.sandbox(self.on_wine) if self.sandbox else None
+        limits = self.limits(self.on_wine) if self.limits else None
         try:
             self.run = ProgramRun(command, self.settings.rows, self.settings.columns,
-                                  environment, self.working_folder)
+                                  environment, self.working_folder, self.on_wine,
+                                  self.settings.output_cap, sandbox, limits)
         except OSError as error:
             raise StopScript(f"{path} cannot be started: {error.strerror}") from None
+        self.run.stop_when_flooded = self.settings.stop_on_flood
         return "under Wine" if self.on_wine else None
 
-    def type_keys(self, keys):
+    def type_keys(self, keys, deadline=None):
         run = self.running()
         for data in keys:
-            self.wait_for_reader()
+            self.wait_for_reader(deadline)
             run.write(data)
+            run.typed()
             gap = ESCAPE_GAP if data == b"\x1b" else 0.0
             run.pause(max(self.settings.typing_delay, gap))
 
-    def wait_for_reader(self):
-        """Types only into a program that waits for input, as a person would: one that
-        is about to turn echo off would have the terminal echo the key first. A Wine
-        console takes the terminal's input when its program first asks for input."""
+    def wait_for_reader(self, deadline=None):
+        """Types only into a program that waits for input and has taken the key
+        before, as a person would who watches the screen (see waiting.py): typed
+        earlier, a key would be echoed by the terminal, or dropped by a key poll that
+        finds it pending with the key before."""
         run = self.run
         if run.reads_input():
             return
-        deadline = time.monotonic() + self.settings.timeout
-        if not run.read_until(deadline, lambda: run.ended() or run.reads_input()):
-            raise StopScript(f"the program reads no input: it was not waiting for a key or "
-                             f"a line after {self.settings.timeout:g} s")
+        if deadline is None:
+            deadline = self.bounded(time.monotonic() + self.settings.timeout)
+        waited = deadline - time.monotonic()
+        while not (run.ended() or run.reads_input()):
+            self.check_flood()
+            if time.monotonic() >= deadline:
+                if self.out_of_time():
+                    raise StopScript(self.time_limit_text(), cause="time limit")
+                raise StopScript(f"the program reads no input: it was not waiting for a key "
+                                 f"or a line after {max(waited, 0):g} s", cause="hang")
+            run.read_until(min(deadline, time.monotonic() + POLL_INTERVAL))
         self.running()
 
     def do_type(self, step):
@@ -302,7 +381,7 @@ class Player:
         deadline = self.deadline(step.until)
         presses = 0
         while True:
-            self.type_keys(keys)
+            self.type_keys(keys, deadline)
             presses += 1
             wait_until = min(deadline, time.monotonic() + self.settings.repeat)
             try:
@@ -314,10 +393,12 @@ class Player:
                     raise StopScript(*failure.details, f"pressed {presses} times") from None
 
     def do_pause(self, step):
-        if self.run is None:
-            time.sleep(step.seconds)
-        else:
-            self.run.pause(step.seconds)
+        """Lets the time pass even when the program has ended and its terminal closed
+        (with nothing more to read)."""
+        until = self.bounded(time.monotonic() + step.seconds)
+        if self.run is not None:
+            self.run.pause(max(0.0, until - time.monotonic()))
+        time.sleep(max(0.0, until - time.monotonic()))
 
     def do_end_input(self, step):
         run = self.running()
@@ -349,12 +430,15 @@ class Player:
         if self.run is None:
             raise StopScript("no program was started")
         timeout = self.timeout_of(step)
-        status = self.run.wait_for_end(time.monotonic() + timeout)
+        status = self.run.wait_for_end(self.deadline(step))
         if status is None:
             self.finish_program()
+            if self.out_of_time():
+                raise StopScript(f"expected the program to end with exit code {step.code}; "
+                                 + self.time_limit_text(), cause="time limit")
             raise StopScript(f"expected the program to end with exit code {step.code}; it "
                              f"had not ended after {timeout:g} s: it hangs or waits for "
-                             "input, and was killed")
+                             "input, and was killed", cause="hang")
         if status < 0 or status != exit_status_of(step.code):
             raise CheckFailed(f"expected exit code {step.code}; the program "
                               f"{self.describe_end()}")

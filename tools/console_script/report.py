@@ -31,6 +31,11 @@ def program_lines(run):
         for pid, name in end.left_behind:
             lines.append(f"  left running after the program ended: {name} ({pid}), ended "
                          "by the tool")
+        if end.typing_rule:
+            lines.append(f"  {end.typing_rule}")
+    if run.flooded:
+        lines.append(f"  the program wrote {run.output_size} bytes; the first "
+                     f"{len(run.output)} are kept")
     return lines
 
 
@@ -59,8 +64,11 @@ def script_report(run, files=None, show_screen=False):
     else:
         lines.append(f"  FAILED: {counts['failed']} of {len(run.results)} steps failed" +
                      (f", {counts['not run']} not run" if counts["not run"] else ""))
-    if run.snapshot and (show_screen or not run.passed):
-        lines += screen_lines(run.snapshot)
+    if run.snapshots and (show_screen or not run.passed):
+        for number, snapshot in enumerate(run.snapshots, start=1):
+            if len(run.snapshots) > 1:
+                lines.append(f"  program {number} of {len(run.snapshots)}:")
+            lines += screen_lines(snapshot)
     if files:
         lines.append("  kept: " + ", ".join(files))
     return "\n".join(lines)
@@ -169,13 +177,16 @@ def save(run, folder, several_builds):
     os.makedirs(folder, exist_ok=True)
     stem = os.path.join(folder, file_stem(run, several_builds))
     written = []
-    if run.snapshot:
-        with open(stem + ".screen.txt", "w", encoding="utf-8") as screen:
-            screen.write("\n".join(run.snapshot.text) + "\n")
-        with open(stem + ".svg", "w", encoding="utf-8") as image:
-            image.write(picture.svg(run.snapshot, f"{run.script.path} on {run.build}"
-                                    if run.build else run.script.path))
-        written += [stem + ".screen.txt", stem + ".svg"]
+    title = f"{run.script.path} on {run.build}" if run.build else run.script.path
+    for number, snapshot in enumerate(run.snapshots, start=1):
+        # The last start's screen keeps the plain name; the ones before it are numbered.
+        name = stem if number == len(run.snapshots) else f"{stem}.start-{number}"
+        with open(name + ".screen.txt", "w", encoding="utf-8") as screen:
+            screen.write("\n".join(snapshot.text) + "\n")
+        with open(name + ".svg", "w", encoding="utf-8") as image:
+            image.write(picture.svg(snapshot, title if len(run.snapshots) == 1 else
+                                    f"{title}, program {number}"))
+        written += [name + ".screen.txt", name + ".svg"]
     with open(stem + ".transcript.txt", "w", encoding="utf-8") as text:
         text.write(transcript(run))
     with open(stem + ".output", "wb") as output:

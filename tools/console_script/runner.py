@@ -7,7 +7,9 @@ before it starts: a Wine console takes its size once, at start.
 
 import errno
 import fcntl
+import itertools
 import os
+import re
 import select
 import signal
 import struct
@@ -15,6 +17,7 @@ import subprocess
 import termios
 import time
 
+from . import sandbox, waiting
 from .terminal import Screen
 
 READ_SIZE = 65536
@@ -22,10 +25,20 @@ READ_SIZE = 65536
 READ_BATCH = 1024 * 1024
 
 # A program's output kept for its transcript; a flood beyond it is counted, not kept.
-TRANSCRIPT_LIMIT = 16 * 1024 * 1024
+OUTPUT_CAP = 1024 * 1024
 
-# The number of read() on x86 with 32-bit and with 64-bit words.
-READ_SYSCALL = {32: 3, 64: 0}
+# Every process of a run carries this in its environment, with a value of the run's
+# own: a process that leaves the program's session is still found by it.
+MARK = "CONSOLE_SCRIPT_RUN"
+_runs = itertools.count(1)
+
+# Wine's own lines on the terminal, written around the console host: its report of a
+# fault, and what it says as it makes a prefix. They are not the program's screen.
+WINE_LINE = re.compile(rb"(?:(?<=[\r\n])|^)wine: [^\r\n]*(?:\r*\n)?")
+
+# Processes that Wine starts for itself, whichever program asked: not the program's.
+WINE_HELPERS = {"explorer.exe", "services.exe", "winedevice.exe", "plugplay.exe",
+                "svchost.exe", "rpcss.exe", "wineboot.exe", "conhost.exe"}
 
 # How long the terminal may stay open after the program has ended: under Wine its
 # console host draws the last output and closes the terminal a moment later.
@@ -33,13 +46,25 @@ CLOSING_TIME = 2.0
 
 
 class ProgramRun:
-    def __init__(self, command, rows, columns, environment, folder=None):
+    """on_wine: the program runs under Wine, whose own lines are kept apart from its
+    screen. sandbox: a Sandbox to run it in, behind the launcher. limits: a function
+    that sets the new process's resource limits."""
+
+    def __init__(self, command, rows, columns, environment, folder=None, on_wine=False,
+                 output_cap=OUTPUT_CAP, sandbox=None, limits=None):
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         self.settings_before = termios.tcgetattr(slave)
+        self.terminal_path = os.ttyname(slave)
         self.screen = Screen(rows, columns)
+        self.on_wine = on_wine
+        self.output_cap = output_cap
         self.output = bytearray()
         self.output_size = 0
+        self.wine_lines = []  # Wine's own lines, taken out of the output
+        self.stop_when_flooded = False  # a wait ends once the program has flooded
+        self.mark = f"{os.getpid()}-{next(_runs)}-{os.urandom(4).hex()}"
+        environment = dict(environment, **{MARK: self.mark})
         # What went each way and when, for the transcript: (seconds, "out", "in" or
         # "start", bytes).
         self.events = []
@@ -47,18 +72,37 @@ class ProgramRun:
         self.terminal_closed = False
         self.ended_at = None
         self.status = None  # the exit code, or minus the signal, once it has ended
+        self.sandboxed = sandbox is not None
+        self.report, report_end, shown = None, None, command
+        if sandbox is not None:
+            self.report, report_end = os.pipe()
+            command = sandbox.wrap(command, report_end)
+        self.report_text = b""
+        self.program_pid = None  # the program itself, once the launcher has said
+        self.left_in_sandbox = []  # (pid, name) the launcher found after the program
         try:
             self.process = subprocess.Popen(
                 command, stdin=slave, stdout=slave, stderr=slave, env=environment, cwd=folder,
-                start_new_session=True, preexec_fn=take_terminal, close_fds=True)
+                start_new_session=True, preexec_fn=starter(limits), close_fds=True,
+                pass_fds=(report_end,) if report_end is not None else ())
         except OSError:
             os.close(slave)
+            if report_end is not None:
+                os.close(report_end)
             self.close()
             raise
         os.close(slave)
+        if report_end is not None:
+            os.close(report_end)
+            os.set_blocking(self.report, False)
         self.pid = self.process.pid
-        self.events.append((0.0, "start", f"{' '.join(command)} (process {self.pid})".encode()))
+        if not self.sandboxed:
+            self.program_pid = self.pid
+        self.events.append((0.0, "start", f"{' '.join(shown)} (process {self.pid}"
+                            f"{', in the sandbox' if self.sandboxed else ''})".encode()))
         os.set_blocking(self.master, False)
+        self.watch = waiting.InputWatch(self.program_processes, self.program_pid,
+                                        self.terminal_path, on_wine, self.echoes)
 
     # ----- output ---------------------------------------------------------------
 
@@ -66,7 +110,8 @@ class ProgramRun:
         """Reads output into the screen until condition() holds or the deadline has
         passed; gives condition()'s last value. Once the program has ended, it stops
         as soon as nothing more can come."""
-        while not condition() and not self.terminal_closed:
+        while (not condition() and not self.terminal_closed
+               and not (self.stop_when_flooded and self.flooded)):
             now = time.monotonic()
             if self.ended_at is None and self.ended():
                 self.ended_at = now
@@ -104,12 +149,21 @@ class ProgramRun:
             data += piece
         if not data:
             return
-        self.screen.feed(bytes(data))
         self.output_size += len(data)
-        kept = data[:max(0, TRANSCRIPT_LIMIT - len(self.output))]
+        kept = data[:max(0, self.output_cap - len(self.output))]
         if kept:
             self.output += kept
             self.events.append((self.elapsed(), "out", bytes(kept)))
+        if self.on_wine and b"wine: " in data:
+            self.wine_lines += [line.decode("utf-8", "replace").rstrip()
+                                for line in WINE_LINE.findall(bytes(data))]
+            data = WINE_LINE.sub(b"", bytes(data))
+        self.screen.feed(bytes(data))
+
+    @property
+    def flooded(self):
+        """Whether the program wrote more than is kept of it."""
+        return self.output_size > self.output_cap
 
     def elapsed(self):
         return time.monotonic() - self.started
@@ -131,38 +185,14 @@ class ProgramRun:
         return bool(self.settings()[3] & termios.ECHO)
 
     def reads_input(self):
-        """Whether the program waits for what is typed: its terminal reads keys one by
-        one with no echo (a key poll, a Wine console), or a thread of it is blocked in
-        a read of a terminal (a line read). A key typed before that, while the program
-        is on its way to turning echo off, would be echoed by the terminal."""
-        if not self.echoes():
-            return True
-        try:
-            tasks = os.listdir(f"/proc/{self.pid}/task")
-        except OSError:
-            return False
-        return any(self._blocked_in_read(task) for task in tasks)
+        """Whether the program waits for what is typed and has taken what was typed
+        before (see waiting.py)."""
+        self._read_report()
+        self.watch.program_pid = self.program_pid
+        return self.watch.ready()
 
-    def _blocked_in_read(self, task):
-        """Whether the thread waits in a read of a terminal."""
-        try:
-            with open(f"/proc/{self.pid}/task/{task}/syscall") as syscall:
-                fields = syscall.read().split()
-            if fields[0] != str(READ_SYSCALL[self._word_size()]):
-                return False
-            source = os.readlink(f"/proc/{self.pid}/fd/{int(fields[1], 16)}")
-        except (OSError, IndexError, ValueError):
-            return False
-        return source.startswith(("/dev/pts/", "/dev/tty"))
-
-    def _word_size(self):
-        """32 or 64: the system call numbers depend on it. Read anew each time: a
-        program may start as a script and go on as what the script runs."""
-        try:
-            with open(f"/proc/{self.pid}/exe", "rb") as program:
-                return 32 if program.read(5)[4:5] == b"\x01" else 64
-        except OSError:
-            return 64
+    def typed(self):
+        self.watch.typed()
 
     def end_of_file_character(self):
         return self.settings()[6][termios.VEOF]
@@ -176,17 +206,47 @@ class ProgramRun:
 
     # ----- the process ------------------------------------------------------------
 
+    def _read_report(self):
+        """What the launcher in the sandbox has said: the program's number, its end."""
+        if self.report is None:
+            return
+        try:
+            while True:
+                piece = os.read(self.report, 256)
+                if not piece:
+                    break
+                self.report_text += piece
+        except BlockingIOError:
+            pass
+        self.left_in_sandbox = []
+        for line in self.report_text.decode(errors="replace").splitlines():
+            word, _, number = line.partition(" ")
+            if word == "left":
+                pid, _, name = number.partition(" ")
+                self.left_in_sandbox.append((int(pid), name))
+            elif word == "pid" and self.on_wine:
+                self.program_pid = int(number)  # Wine shares the process numbers
+            elif word == "exit":
+                self.status = int(number)
+            elif word == "signal":
+                self.status = -int(number)
+
     def ended(self):
         """Whether the program has ended. It is left a zombie until stop(): while it
-        is one, its number, which is its session's, goes to no other process."""
+        is one, its number, which is its session's, goes to no other process. In the
+        sandbox the launcher says how the program ended."""
+        if self.status is None:
+            self._read_report()
         if self.status is None:
             try:
                 info = os.waitid(os.P_PID, self.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT)
             except ChildProcessError:
                 info = None
             if info is not None:
-                self.status = (info.si_status if info.si_code == os.CLD_EXITED
-                               else -info.si_status)
+                self._read_report()
+                if self.status is None:
+                    self.status = (info.si_status if info.si_code == os.CLD_EXITED
+                                   else -info.si_status)
         return self.status is not None
 
     def wait_for_end(self, deadline):
@@ -209,6 +269,40 @@ class ProgramRun:
                     found.append(int(entry))
         return found
 
+    def run_processes(self):
+        """The session's processes and every other live one that carries the run's
+        mark: those that left the session (setsid, a daemon) and kept their
+        environment."""
+        found = set(self.session_processes())
+        mark = f"{MARK}={self.mark}".encode()
+        for entry in os.listdir("/proc"):
+            if entry.isdigit() and int(entry) not in found and carries(int(entry), mark):
+                found.add(int(entry))
+        return sorted(found)
+
+    def machinery(self):
+        """The sandbox's own processes and its launcher."""
+        if not self.sandboxed:
+            return []
+        return [pid for pid in self.run_processes()
+                if process_name(pid) == "bwrap" or is_launcher(pid)]
+
+    def program_pids(self, machinery):
+        """The program itself: what the launcher started, or what was started."""
+        if not self.sandboxed:
+            return {self.pid}
+        return {pid for pid in self.run_processes() if parent_of(pid) in machinery
+                and pid not in machinery}
+
+    def program_processes(self):
+        """The run's processes without the sandbox's own and its launcher's."""
+        return [pid for pid in self.run_processes()
+                if process_name(pid) != "bwrap" and not is_launcher(pid)]
+
+    def belongs(self, pid):
+        return (session_of(pid)[0] == self.pid
+                or carries(pid, f"{MARK}={self.mark}".encode()))
+
     def settle(self, seconds):
         """After the program's end: reads until its terminal has closed and its
         session is empty (under Wine its console host ends a moment after it), for at
@@ -219,15 +313,31 @@ class ProgramRun:
             time.sleep(0.01)
 
     def stop(self):
-        """Ends the program, if it still runs, and everything left in its session;
-        gives the process number and name of each that was still running."""
+        """Ends the program, if it still runs, and everything left of its run, in its
+        session or carrying its mark; gives the process number and name of each that
+        was still running, the program first (in the sandbox, the sandbox itself), and
+        never the sandbox's own processes after it."""
+        machinery = set(self.machinery())
+        program = self.program_pids(machinery)
         running = [] if self.ended() else [self.pid]
-        running += [pid for pid in self.session_processes() if pid != self.pid]
+        running += [pid for pid in self.run_processes() if pid != self.pid
+                    and pid not in machinery and pid not in program]
         running = [(pid, process_name(pid)) for pid in running]
+        for pid in machinery | program:
+            kill_if(pid, self.belongs)
         for pid, _ in running:
-            kill_in_session(pid, self.pid)
+            kill_if(pid, self.belongs)
+        self._read_report()
+        if self.left_in_sandbox:
+            # What the launcher found when the program ended, by the sandbox's own
+            # numbers; the sandbox's end has ended them.
+            running = running[:1] if running[:1] == [(self.pid, process_name(self.pid))] \
+                else []
+            running += self.left_in_sandbox
         deadline = time.monotonic() + CLOSING_TIME
-        while self.session_processes() and time.monotonic() < deadline:
+        while self.run_processes() and time.monotonic() < deadline:
+            for pid in self.run_processes():
+                kill_if(pid, self.belongs)
             self._read(deadline)
         # Only now: until the program is waited for, its session's number is its own.
         self.process.wait()
@@ -239,13 +349,47 @@ class ProgramRun:
         if self.master is not None:
             os.close(self.master)
             self.master = None
+        if self.report is not None:
+            os.close(self.report)
+            self.report = None
         self.screen.close()
 
 
-def take_terminal():
+def starter(limits):
     """In the new process, after setsid: its standard input becomes its controlling
-    terminal."""
-    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+    terminal, and its limits are set."""
+
+    def start():
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+        if limits:
+            limits()
+
+    return start
+
+
+def parent_of(pid):
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as stat:
+            return int(stat.read().rsplit(b")", 1)[1].split()[1])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def is_launcher(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+            return sandbox.LAUNCHER.encode() in cmdline.read().split(b"\0")
+    except OSError:
+        return False
+
+
+def carries(pid, mark):
+    """Whether the process's environment holds the mark (NAME=VALUE)."""
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as environ:
+            return mark in environ.read().split(b"\0")
+    except OSError:
+        return False
 
 
 def session_of(pid):
@@ -258,15 +402,15 @@ def session_of(pid):
     return int(fields[3]), fields[0].decode()  # after it: parent, process group, session
 
 
-def kill_in_session(pid, session):
-    """Kills the process if it is still the one in the session: a number is pinned to
-    its process for the check and the signal."""
+def kill_if(pid, belongs):
+    """Kills the process if it still belongs to the run: a number is pinned to its
+    process for the check and the signal."""
     try:
         handle = os.pidfd_open(pid)
     except OSError:
         return
     try:
-        if session_of(pid)[0] == session:
+        if belongs(pid) and session_of(pid)[1] not in (None, "Z"):
             signal.pidfd_send_signal(handle, signal.SIGKILL)
     except ProcessLookupError:
         pass

@@ -321,6 +321,18 @@ def parse(text, path="<script>"):
     return Script(path, steps)
 
 
+def decode(data, path):
+    """The script's text; a line that is not UTF-8 is refused with its place."""
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError as error:
+        line = data.count(b"\n", 0, error.start) + 1
+        column = error.start - (data.rfind(b"\n", 0, error.start) + 1)
+        raise ScriptErrors(path, [ScriptError(
+            line, f"byte {data[error.start]:02X} at column {column} is not UTF-8 text: "
+            "save the script as UTF-8")]) from None
+
+
 def read(path):
-    with open(path, encoding="utf-8") as script:
-        return parse(script.read(), path)
+    with open(path, "rb") as script:
+        return parse(decode(script.read(), path), path)

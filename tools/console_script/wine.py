@@ -112,6 +112,15 @@ class WinePrefix:
                 continue
         return None
 
+    def server_folder(self):
+        """The folder of the running server's sockets (its working folder's parent),
+        which a program in a sandbox needs to reach it; None if no server runs."""
+        pid = self.server_process()
+        try:
+            return os.path.dirname(os.readlink(f"/proc/{pid}/cwd")) if pid else None
+        except OSError:
+            return None
+
     def server_running(self):
         return self.server_process() is not None
 

@@ -1,8 +1,8 @@
 // A program on the library for the console tests: it reads typed lines, or waits for
 // keys, or polls for them, or draws on the screen, or reads in the order that its
-// command-line tail says, and writes what it got, so that a test can type into a real
-// console and read the result from the screen. CONSOLE_TASK, set where the program is
-// built, chooses which it does.
+// command-line tail says, or reads a line right after a key, and writes what it got, so
+// that a test can type into a real console and read the result from the screen.
+// CONSOLE_TASK, set where the program is built, chooses which it does.
 #include <cstdint>
 
 #include "library/library.hpp"
@@ -10,7 +10,7 @@
 
 namespace {
 
-enum class Task { Lines = 1, Keys = 2, Screen = 3, Polls = 4, Reads = 5 };
+enum class Task { Lines = 1, Keys = 2, Screen = 3, Polls = 4, Reads = 5, PauseThenLine = 6 };
 
 constexpr Task ThisTask = Task(CONSOLE_TASK);
 
@@ -179,6 +179,13 @@ void ReadInTurn() {
         break;
     }
   }
+
+// A key to go on, then a line at once: what is typed right after the key must reach
+// the line whole.
+void PauseThenLine() {
+  PauseForKey();
+  PutNewLine();
+  ShowLine();
 }
 
 void DrawScreen() {
@@ -219,6 +226,9 @@ extern "C" void EntryRoutine() {
       break;
     case Task::Reads:
       ReadInTurn();
+      break;
+    case Task::PauseThenLine:
+      PauseThenLine();
       break;
   }
   PutText("done");
