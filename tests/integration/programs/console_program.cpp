@@ -179,34 +179,35 @@ void ReadInTurn() {
         break;
     }
   }
+}
 
-  // A key to go on, then a line at once: what is typed right after the key must reach
-  // the line whole.
-  void PauseThenLine() {
-    PauseForKey();
-    PutNewLine();
-    ShowLine();
-  }
+// A key to go on, then a line at once: what is typed right after the key must reach
+// the line whole.
+void PauseThenLine() {
+  PauseForKey();
+  PutNewLine();
+  ShowLine();
+}
 
-  void DrawScreen() {
-    SetColors(0x1F);  // bright white on blue
-    ClearScreen();
-    MoveCursor(3, 10);
-    SetColors(0x4E);  // yellow on red
-    PutText("warning");
-    SetColors(0x1F);
-    MoveCursor(5, 0);
-    const BufferSize size = GetBufferSize();
-    PutText("size ");
-    PutUnsigned(static_cast<std::uint32_t>(size.columns));
-    PutText(" x ");
-    PutUnsigned(static_cast<std::uint32_t>(size.rows));
-    PutNewLine();
-    PutText("colours ");
-    PutHexSized(GetColors(), 2);
-    PutNewLine();
-    MoveCursor(7, 0);
-  }
+void DrawScreen() {
+  SetColors(0x1F);  // bright white on blue
+  ClearScreen();
+  MoveCursor(3, 10);
+  SetColors(0x4E);  // yellow on red
+  PutText("warning");
+  SetColors(0x1F);
+  MoveCursor(5, 0);
+  const BufferSize size = GetBufferSize();
+  PutText("size ");
+  PutUnsigned(static_cast<std::uint32_t>(size.columns));
+  PutText(" x ");
+  PutUnsigned(static_cast<std::uint32_t>(size.rows));
+  PutNewLine();
+  PutText("colours ");
+  PutHexSized(GetColors(), 2);
+  PutNewLine();
+  MoveCursor(7, 0);
+}
 
 }  // namespace
 
