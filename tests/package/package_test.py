@@ -335,6 +335,29 @@ class FromSourcesTest(unittest.TestCase, ProgramsCheck):
                           "give it the same flags (CMAKE_CXX_FLAGS)", words(configured.stderr))
 
 
+@unittest.skipUnless(BUILT_FOR == "64-bit Linux",
+                     "the option is the same for every build; the 64-bit build tries it")
+class LibraryOnlyTest(unittest.TestCase):
+    def test_the_library_alone_builds_and_installs_without_tests_or_googletest(self):
+        """What the presets <build>-library give: the library and its install, and none of
+        the project's programs, tests, examples or third-party code."""
+        with tempfile.TemporaryDirectory(prefix="cotter-library-") as name:
+            root = Path(name)
+            build = root / "build"
+            checked([CMAKE, "-S", SOURCE_DIRECTORY, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
+                     "-DCOTTER_LIBRARY_ONLY=ON",
+                     # Were GoogleTest looked for, it would not be found.
+                     "-DGOOGLETEST_SOURCE_DIR=/nonexistent/googletest"])
+            checked([CMAKE, "--build", build, "--parallel", JOBS])
+            for folder in ("tests", "examples", "app", "bench"):
+                self.assertFalse((build / folder).exists(), folder)
+            checked([CMAKE, "--install", build, "--prefix", root / "installed"])
+            for installed in ("lib/libcotter.a", "lib/cotter/program.ld",
+                              "lib/cmake/cotter/cotterConfig.cmake", "lib/pkgconfig/cotter.pc",
+                              "include/cotter/cotter.h"):
+                self.assertTrue((root / "installed" / installed).is_file(), installed)
+
+
 # A compiler as it is on a machine without its 32-bit libraries: asked where a file is,
 # it names the bare file, as gcc does when it has none.
 COMPILER_WITHOUT_32_BIT_LIBRARIES = """#!/bin/sh
