@@ -27,6 +27,11 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(kit_no_c_runtime_libs "-lkernel32 -luser32 -lgcc")
   set(kit_no_c_runtime_cxx_flags "-fno-exceptions -fno-rtti -fno-threadsafe-statics")
   set(kit_no_c_runtime_what " (C++ without exceptions, RTTI or guarded statics)")
+  string(CONCAT kit_no_c_runtime_readme " One without any C runtime, as small as a Windows\n"
+    "program can be (C without printf or malloc, C++ without exceptions, RTTI or guarded\n"
+    "statics), is built with\n\n"
+    "    make -f ~/cotter-${PROJECT_VERSION}-${kit_build}/Makefile NO_C_RUNTIME=1 prog\n\n"
+    "and main is then given no arguments: GetArgumentTail gives the command line.")
   # On Linux a Windows program runs under Wine; on Windows as it is.
   set(kit_run "$(if $(filter Linux,$(shell uname -s)),env WINEDEBUG=-all wine)")
   set(kit_run_what " (wine on Linux)")
@@ -65,6 +70,7 @@ else()
   set(kit_no_c_runtime_libs "")
   set(kit_no_c_runtime_cxx_flags "")
   set(kit_no_c_runtime_what " on Windows; a Linux program always has the C library")
+  set(kit_no_c_runtime_readme "")
   set(kit_run "")
   set(kit_run_what "")
   set(kit_run_line "")

@@ -43,8 +43,7 @@ int main() {
   PutLine("vector: " + joined);
 
   Shape* shape = new Square;
-  PutLine("virtual: " + shape->Name() + " with " + std::to_string(shape->Corners()) +
-          " corners");
+  PutLine("virtual: " + shape->Name() + " with " + std::to_string(shape->Corners()) + " corners");
   delete shape;
 
   NextTicket();
