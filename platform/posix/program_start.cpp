@@ -1,7 +1,8 @@
 // The main of a program that begins in EntryRoutine, on Linux: it keeps the arguments
 // for the command line, hands over to the entry routine, and ends the process with code 0
-// when it returns, as the C library ends it after main. Alone in its object, so that a
-// program with a main of its own never takes it from the archive.
+// when it returns, as ExitProgram ends it (the terminal put back, then the C library's
+// end, which writes what its streams hold). Alone in its object, so that a program with
+// a main of its own never takes it from the archive.
 #include "platform/platform.hpp"
 #include "platform/posix/start_up.hpp"
 
@@ -13,5 +14,5 @@ constinit const char MainCallsEntryRoutine = 1;
 int main(int argumentCount, char** arguments) {
   platform::posix::StartUp(argumentCount, arguments);
   EntryRoutine();
-  return 0;
+  platform::ExitProcess(0);
 }
