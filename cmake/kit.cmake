@@ -23,7 +23,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(kit_program_ldflags "-static -Wl,--undefined=cotter_ProgramManifest")
   set(kit_system_libs "")
   set(kit_no_c_runtime_ldflags
-    "-nostdlib -Wl,--entry=ProgramStart -Wl,--subsystem,console -Wl,--gc-sections")
+    "-nostdlib -Wl,--entry=ProgramStart -Wl,--wrap=__main \
+-Wl,--subsystem,console -Wl,--gc-sections")
   set(kit_no_c_runtime_libs "-lkernel32 -luser32 -lgcc")
   set(kit_no_c_runtime_cxx_flags "-fno-exceptions -fno-rtti -fno-threadsafe-statics")
   set(kit_no_c_runtime_what " (C++ without exceptions, RTTI or guarded statics)")

@@ -54,7 +54,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(cotter_pkgconfig_libs
     "-static -Wl,--undefined=cotter_ProgramManifest ${cotter_pkgconfig_program}")
   set(cotter_pkgconfig_no_c_runtime_libs "-nostdlib -Wl,--entry=ProgramStart \
--Wl,--subsystem,console -Wl,--gc-sections ${cotter_pkgconfig_program} -lkernel32 -luser32 -lgcc")
+-Wl,--wrap=__main -Wl,--subsystem,console -Wl,--gc-sections \
+${cotter_pkgconfig_program} -lkernel32 -luser32 -lgcc")
 elseif(BUILD_IS_64_BIT)
   set(cotter_pkgconfig_libs "${cotter_pkgconfig_program}")
 else()

@@ -15,7 +15,11 @@ constinit const char MainCallsEntryRoutine = 1;
 extern "C" const char ProgramManifest[] __asm__("cotter_ProgramManifest");
 [[gnu::used]] static const char* const manifest = ProgramManifest;
 
-int main() {
+// Named main by its symbol alone, so that the compiler adds no call of __main to it: the
+// constructors of static objects are run by the C runtime, or by ProgramStart.
+extern "C" int MainOfEntryRoutine() __asm__("_main");
+
+int MainOfEntryRoutine() {
   EntryRoutine();
   return 0;
 }

@@ -12,12 +12,13 @@ extern "C" [[noreturn]] void ProgramStart() __asm__("ProgramStart");
 // The program's main, by its symbol: C and C++ give main C's name, with its underscore.
 extern "C" int ProgramMain(int argumentCount, char** arguments) __asm__("_main");
 
-// What the compiler calls first thing in main: the constructors of the program's static
-// objects, which the linker lists between ___CTOR_LIST__ (whose first entry is -1) and a
-// null entry. The C runtime would also register their destructors; here the process ends
-// without running them. Defined here, so that the compiler's own, which registers them
-// with a C runtime's atexit, is not taken.
-extern "C" void RunConstructors() __asm__("___main");
+// The constructors of the program's static objects, which the linker lists between
+// ___CTOR_LIST__ (whose first entry is -1) and a null entry: run before main, once. The
+// compiler calls __main first thing in a main of the program's own; a link without a C
+// runtime turns those calls into calls of this (--wrap=__main), for the compiler's own
+// __main would register destructors with a C runtime's atexit. Not named __main here, so
+// that a program with the C runtime keeps the runtime's.
+extern "C" void RunConstructors() __asm__("___wrap___main");
 using Constructor = void (*)();
 extern "C" Constructor ConstructorList[] __asm__("___CTOR_LIST__");
 
@@ -49,5 +50,6 @@ void RunConstructors() {
 }
 
 void ProgramStart() {
+  RunConstructors();
   platform::ExitProcess(static_cast<std::uint32_t>(ProgramMain(0, NoArguments)));
 }

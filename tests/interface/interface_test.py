@@ -120,7 +120,8 @@ class TourInC(unittest.TestCase):
         ways = [([], ["-lcotter"])]
         if ON_WINDOWS:
             ways = [([], ["-lcotter", "-static"]),
-                    (["-nostdlib", "-Wl,--entry=ProgramStart", "-Wl,--subsystem,console"],
+                    (["-nostdlib", "-Wl,--entry=ProgramStart",
+                      "-Wl,--wrap=__main", "-Wl,--subsystem,console"],
                      ["-lcotter", "-lkernel32", "-luser32", "-lgcc"])]
         for flags, libraries in ways:
             with self.subTest(flags=flags), tempfile.TemporaryDirectory() as folder:

@@ -41,7 +41,8 @@ WINE_RUN = os.environ.get("WINE_RUN")
 CONSUMER = Path(__file__).resolve().parent / "consumer"
 JOBS = str(min(6, os.cpu_count() or 1))
 CONSUMER_TARGETS = {"library", "platform", "gtest", "sum", "greet", "beside-printf", "everyday",
-                    "own-main", "bare", "both-starts"}
+                    "own-main", "bare", "bare-static", "both-starts"}
+CXX_TARGETS = {"everyday", "bare-static"}
 ON_WINDOWS = WINE_RUN is not None
 OBJDUMP = shutil.which("i686-w64-mingw32-objdump") if ON_WINDOWS else None
 
@@ -145,13 +146,17 @@ class ProgramsCheck:
             self.assertEqual((everyday.stdout, everyday.returncode), (
                 b"vector: one two three!\r\nvirtual: square with 4 corners\r\n"
                 b"static local: 42\r\nexception: thrown and caught\r\n", 0))
+            bare_static = run_program(program(build, "bare-static"))
+            self.assertEqual((bare_static.stdout, bare_static.returncode),
+                             (b"bare C++: +42\r\n", 6))
         own = run_program(program(build, "own-main"), arguments=["one", "two"])
         self.assertEqual((own.stdout, own.returncode),
                          (b"main: 3 arguments, the last two, the tail < one two>\r\n", 7))
         bare = run_program(program(build, "bare"))
         self.assertEqual((bare.stdout, bare.returncode), (b"bare: -42\r\n", 5))
         if ON_WINDOWS:
-            self.assertEqual(imports(program(build, "bare")), {"KERNEL32.DLL"})
+            for bare_program in ["bare", "bare-static"] if cxx else ["bare"]:
+                self.assertEqual(imports(program(build, bare_program)), {"KERNEL32.DLL"})
             self.assertIn("MSVCRT.DLL", imports(program(build, "beside-printf")))
 
     def check_both_starts_are_named(self, build):
@@ -308,7 +313,7 @@ class FromSourcesTest(unittest.TestCase, ProgramsCheck):
                                                  [f"-DCONSUMER_CXX={'ON' if cxx else 'OFF'}"])
                 self.assertEqual(configured.returncode, 0, configured.stderr.decode())
                 targets = set((build / "targets.txt").read_text().split())
-                expected = CONSUMER_TARGETS if cxx else CONSUMER_TARGETS - {"everyday"}
+                expected = CONSUMER_TARGETS if cxx else CONSUMER_TARGETS - CXX_TARGETS
                 self.assertTrue(expected <= targets, targets)
                 foreign = {target for target in targets - CONSUMER_TARGETS
                            if target != "cotter" and not target.startswith("cotter_")}
