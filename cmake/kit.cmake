@@ -17,12 +17,26 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(kit_c_package gcc-mingw-w64-i686)
   set(kit_cxx_package g++-mingw-w64-i686)
   set(kit_target_flags "")
-  set(kit_cxx_flags " -fno-exceptions -fno-rtti -fno-threadsafe-statics")
   set(kit_nasm_format win32)
   set(kit_exe .exe)
-  set(kit_program_ldflags
-    "-nostdlib -Wl,--entry=ProgramStart -Wl,--subsystem,console -Wl,--gc-sections")
-  set(kit_system_libs "-lkernel32 -luser32 -lgcc")
+  # With the C runtime linked in whole, so that a program needs no DLL of the compiler's.
+  set(kit_program_ldflags "-static -Wl,--undefined=cotter_ProgramManifest")
+  set(kit_system_libs "")
+  set(kit_no_c_runtime_ldflags
+    "-nostdlib -Wl,--entry=ProgramStart -Wl,--wrap=__main \
+-Wl,--subsystem,console -Wl,--gc-sections")
+  set(kit_no_c_runtime_libs "-lkernel32 -luser32 -lgcc")
+  set(kit_no_c_runtime_cxx_flags "-fno-exceptions -fno-rtti -fno-threadsafe-statics")
+  set(kit_no_c_runtime_what " (C++ without exceptions, RTTI or guarded statics)")
+  string(CONCAT kit_no_c_runtime_readme " One without any C runtime, as small as a Windows\n"
+    "program can be (C without printf or malloc, C++ without exceptions, RTTI or guarded\n"
+    "statics), is built with\n\n"
+    "    make -f ~/cotter-${PROJECT_VERSION}-${kit_build}/Makefile NO_C_RUNTIME=1 prog\n\n"
+    "and main is then given no arguments: GetArgumentTail gives the command line.")
+  # On Linux a Windows program runs under Wine; on Windows as it is.
+  set(kit_run "$(if $(filter Linux,$(shell uname -s)),env WINEDEBUG=-all wine)")
+  set(kit_run_what " (wine on Linux)")
+  set(kit_run_line "wine ")
 else()
   if(BUILD_IS_64_BIT)
     set(kit_build linux-x64)
@@ -36,7 +50,9 @@ else()
     set(kit_preprocessor_answer "4 _WIN32 1")
     set(kit_target_flags -m32)
     set(kit_nasm_format elf32)
-    set(kit_assembly_ldflags " -no-pie")
+    # Loaded at one address, so that assembly that names its data by address needs no
+    # text relocations.
+    set(kit_program_ldflags -no-pie)
   endif()
   set(kit_built_for "${kit_bits}-bit Linux")
   set(kit_cc gcc)
@@ -45,13 +61,20 @@ else()
   set(kit_cxx_compiler "the GNU C++ compiler")
   set(kit_c_package gcc)
   set(kit_cxx_package g++)
-  set(kit_cxx_flags "")
   set(kit_exe "")
-  set(kit_program_ldflags "")
+  if(NOT DEFINED kit_program_ldflags)
+    set(kit_program_ldflags "")
+  endif()
   set(kit_system_libs "")
-endif()
-if(NOT DEFINED kit_assembly_ldflags)
-  set(kit_assembly_ldflags "")
+  # A Linux program always has the C library: the switch changes nothing here.
+  set(kit_no_c_runtime_ldflags "${kit_program_ldflags}")
+  set(kit_no_c_runtime_libs "")
+  set(kit_no_c_runtime_cxx_flags "")
+  set(kit_no_c_runtime_what " on Windows; a Linux program always has the C library")
+  set(kit_no_c_runtime_readme "")
+  set(kit_run "")
+  set(kit_run_what "")
+  set(kit_run_line "")
 endif()
 set(kit_name cotter-${PROJECT_VERSION}-${kit_build})
 

@@ -10,19 +10,41 @@ foreach(language C CXX)
   endif()
 endforeach()
 
+# What each compiler makes: the width of an address, and the target that it names
+# (i686-w64-mingw32, x86_64-linux-gnu).
+foreach(language C CXX)
+  math(EXPR cotter_${language}_bits "${CMAKE_${language}_SIZEOF_DATA_PTR} * 8")
+  execute_process(COMMAND ${CMAKE_${language}_COMPILER} -dumpmachine
+    OUTPUT_VARIABLE cotter_${language}_target OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endforeach()
+if(NOT cotter_C_bits EQUAL cotter_CXX_bits OR
+   NOT cotter_C_target STREQUAL cotter_CXX_target)
+  message(FATAL_ERROR "cotter's C and C++ are compiled for one system: here the C "
+    "compiler makes ${cotter_C_bits}-bit code for ${cotter_C_target} (${CMAKE_C_COMPILER}), "
+    "the C++ compiler ${cotter_CXX_bits}-bit code for ${cotter_CXX_target} "
+    "(${CMAKE_CXX_COMPILER}). Name the C++ compiler of the same toolchain "
+    "(CMAKE_CXX_COMPILER) and give it the same flags (CMAKE_CXX_FLAGS).")
+endif()
+
 math(EXPR cotter_bits "${CMAKE_SIZEOF_VOID_P} * 8")
+# The processor, which a toolchain file that names only the system and the compilers
+# leaves unsaid: the first part of the compiler's target.
+set(cotter_processor "${CMAKE_SYSTEM_PROCESSOR}")
+if(NOT cotter_processor)
+  string(REGEX REPLACE "-.*$" "" cotter_processor "${cotter_C_target}")
+endif()
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
-  if(NOT cotter_bits EQUAL 32 OR NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$")
+  if(NOT cotter_bits EQUAL 32 OR NOT cotter_processor MATCHES "^(i[3-6]86|x86)$")
     message(FATAL_ERROR "cotter is built for Windows as a 32-bit x86 program only; this "
-      "toolchain makes ${cotter_bits}-bit code for ${CMAKE_SYSTEM_PROCESSOR} "
+      "toolchain makes ${cotter_bits}-bit code for ${cotter_processor} "
       "(${CMAKE_C_COMPILER}). Use the i686 mingw-w64 compilers, as "
       "cmake/toolchain-windows-x86.cmake does.")
   endif()
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+  if(NOT cotter_processor MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
     message(FATAL_ERROR "cotter is built for Linux on x86-64 or 32-bit x86 only; this "
-      "toolchain makes code for ${CMAKE_SYSTEM_PROCESSOR}")
+      "toolchain makes code for ${cotter_processor}")
   endif()
 else()
   message(FATAL_ERROR "cotter is built for Linux and for Windows only; this toolchain "

@@ -7,9 +7,11 @@
 // - other backslashes stand as they are.
 //
 // The program name is split by a simpler rule on Windows (it ends at the next quote,
-// or at the first blank or tab when it is not quoted), so it is quoted the same way
-// but nothing in it is escaped. A Windows name cannot hold a double quote, a Linux
-// one can: its quotes are left out, so that the name ends where its rule ends it.
+// or at the first blank or tab when it is not quoted). It is always put in double
+// quotes, as Windows gives the name of a program that another one started, and as Wine
+// gives it always, so that the tail of the same arguments is the same text on every
+// build; nothing in it is escaped. A Windows name cannot hold a double quote, a Linux
+// one can: its quotes are left out, so that the name ends at the closing quote.
 #include <cstdlib>
 
 #include "platform/platform.hpp"
@@ -40,31 +42,24 @@ struct LineWriter {
   }
 };
 
-// Whether text, less every character left out of it, is empty or holds a blank or a tab.
-bool NeedsQuotes(const char* text, char leftOut = 0) {
-  bool empty = true;
+// Whether the argument is empty or holds a blank or a tab.
+bool NeedsQuotes(const char* text) {
   for (const char* place = text; *place != 0; ++place) {
     if (*place == ' ' || *place == '\t') {
       return true;
     }
-    empty = empty && *place == leftOut;
   }
-  return empty;
+  return *text == 0;
 }
 
 void PutProgramName(LineWriter& line, const char* name) {
-  const bool quoted = NeedsQuotes(name, Quote);
-  if (quoted) {
-    line.Put(Quote);
-  }
+  line.Put(Quote);
   for (const char* place = name; *place != 0; ++place) {
     if (*place != Quote) {
       line.Put(*place);
     }
   }
-  if (quoted) {
-    line.Put(Quote);
-  }
+  line.Put(Quote);
 }
 
 void PutArgument(LineWriter& line, const char* argument) {
@@ -116,7 +111,7 @@ char* GetCommandLineA() {
   const int count = posix::StartArgumentCount();
   char** arguments = posix::StartArguments();
   if (arguments == nullptr) {
-    return NoCommandLine;  // no start-up of ours ran: there are no arguments to give
+    return NoCommandLine;  // the arguments could not be had
   }
   LineWriter measure{nullptr, 0};
   PutCommandLine(measure, count, arguments);

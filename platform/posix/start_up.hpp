@@ -5,7 +5,8 @@ namespace platform::posix {
 
 void StartUp(int argumentCount, char** arguments);
 
-// The program's arguments as the start-up received them.
+// The program's arguments as the archive's main received them or, in a program with a
+// main of its own, as the kernel keeps them.
 int StartArgumentCount();
 char** StartArguments();
 

@@ -1,7 +1,10 @@
 """The command-line tail in a real process: on Linux from the command line that the
-posix layer joins from the arguments, on Windows from the one that Wine gives."""
+posix layer joins from the arguments, on Windows from the one that Wine gives. The same
+arguments give the same tail on every build, wherever the program is."""
 
 import os
+import shutil
+import tempfile
 import subprocess
 import unittest
 from subprocess import list2cmdline
@@ -57,11 +60,11 @@ class Outcome:
         assert end == "", output
 
 
-def run(arguments, program_name=None):
+def run(arguments, program_name=None, program=PROGRAM):
     if ON_WINDOWS:
-        line, executable = [WINE_RUN, PROGRAM, *arguments], None
+        line, executable = [WINE_RUN, program, *arguments], None
     else:
-        line, executable = [PROGRAM if program_name is None else program_name, *arguments], PROGRAM
+        line, executable = [program if program_name is None else program_name, *arguments], program
     result = subprocess.run(line, executable=executable, stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, timeout=120)
     assert result.returncode == 0, result
@@ -95,11 +98,38 @@ class Tail(unittest.TestCase):
         self.assertEqual(outcome.short_tail, outcome.tail)
         self.assertEqual(outcome.tail.strip(), "abc")
 
-    @unittest.skipUnless(ON_WINDOWS, "Wine gives the program name as a quoted path")
-    def test_after_a_quoted_program_name_keeps_its_blank(self):
-        outcome = run(["one", "two"])
-        self.assertTrue(outcome.command_line.startswith('"'))
-        self.assertEqual(outcome.tail, " one two")
+
+# The tail of each shape of arguments, the same text on every build: the program name is
+# quoted (by Wine, and by the posix layer as Wine quotes it), so the blank after it
+# stays in the tail.
+SHAPES = [  # arguments, tail, what GetArgumentTail says
+    ([], "", "no tail"),
+    (["x"], " x", "tail"),
+    (["one", "two"], " one two", "tail"),
+    (["two words"], ' "two words"', "tail"),
+    (['say "hi"'], ' "say \\"hi\\""', "tail"),
+    (["", "y"], ' "" y', "tail"),
+    (["a b\\", "c"], ' "a b\\\\" c', "tail"),
+]
+
+
+class SameOnEveryBuild(unittest.TestCase):
+    def check_shapes(self, program):
+        for arguments, tail, said in SHAPES:
+            with self.subTest(arguments=arguments):
+                outcome = run(arguments, program=program)
+                self.assertTrue(outcome.command_line.startswith('"'), outcome.command_line)
+                self.assertEqual((outcome.tail, outcome.said), (tail, said))
+
+    def test_each_shape_of_arguments_gives_its_tail(self):
+        self.check_shapes(PROGRAM)
+
+    def test_a_program_path_with_blanks_gives_the_same_tails(self):
+        with tempfile.TemporaryDirectory(prefix="cotter tail ") as name:
+            folder = os.path.join(name, "a folder")
+            os.mkdir(folder)
+            program = shutil.copy(PROGRAM, os.path.join(folder, os.path.basename(PROGRAM)))
+            self.check_shapes(program)
 
 
 @unittest.skipIf(ON_WINDOWS, "the posix layer joins the command line")
@@ -108,20 +138,21 @@ class PosixCommandLine(unittest.TestCase):
         for arguments in ([], ["one"], AWKWARD):
             with self.subTest(arguments=arguments):
                 outcome = run(arguments, program_name="prog")
-                expected = "prog" + (" " + list2cmdline(arguments) if arguments else "")
+                expected = '"prog"' + (" " + list2cmdline(arguments) if arguments else "")
                 self.assertEqual(outcome.command_line, expected)
                 self.assertEqual(split_arguments(outcome.command_line)[1:], arguments)
 
     def test_program_names_quoted_or_not(self):
         cases = [  # program name, arguments, command line, tail
-            ("prog", ["one", "two"], "prog one two", "one two"),
+            ("prog", ["one", "two"], '"prog" one two', " one two"),
             ("my prog", ["one", "two"], '"my prog" one two', " one two"),
             ("tab\tprog", ["one"], '"tab\tprog" one', " one"),
-            ("folder\\prog", ["one"], "folder\\prog one", "one"),
+            ("folder\\prog", ["one"], '"folder\\prog" one', " one"),
             ("", ["one"], '"" one', " one"),
             ("my prog", [], '"my prog"', ""),
+            ("prog", [], '"prog"', ""),
             # A Windows name holds no quote: a Linux name's quotes are left out.
-            ('q"d/prog', ["hello", "world"], "qd/prog hello world", "hello world"),
+            ('q"d/prog', ["hello", "world"], '"qd/prog" hello world', " hello world"),
             ('x"y z', ["hello", "world"], '"xy z" hello world', " hello world"),
             ('"', ["one"], '"" one', " one"),
         ]

@@ -9,7 +9,8 @@ void EntryRoutine(void) {
   PutText("library, ");
   printf("printf without a line end");
   GetArgumentTail(tail, sizeof tail);
-  if (TextCompare(tail, "exit") == OrderEqual) {
+  // The tail keeps the blank after the quoted program name.
+  if (TextCompare(tail, " exit") == OrderEqual) {
     ExitProgram(3);
   }
 }

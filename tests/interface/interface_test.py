@@ -115,18 +115,23 @@ class TourInC(unittest.TestCase):
     @unittest.skipUnless(os.environ["PLAIN_BUILD"] == "1",
                          "the sanitizers' archive needs their C++ run-time at the link")
     def test_the_compiler_alone_builds_it_from_the_header_and_the_archive(self):
-        flags = os.environ["C_COMPILER_FLAGS"].split()
+        # As the README's plain commands link it: on Windows with the C runtime linked in
+        # whole, and with none, the library's ProgramStart as the entry point.
+        ways = [([], ["-lcotter"])]
         if ON_WINDOWS:
-            flags += ["-nostdlib", "-Wl,--entry=ProgramStart", "-Wl,--subsystem,console"]
-        libraries = ["-lcotter", "-lkernel32", "-luser32", "-lgcc"] if ON_WINDOWS else ["-lcotter"]
-        with tempfile.TemporaryDirectory() as folder:
-            program = os.path.join(folder, "tour.exe" if ON_WINDOWS else "tour")
-            subprocess.run([os.environ["C_COMPILER"], *flags, "-std=c99", "-Wall", "-Wextra",
-                            "-Wpedantic", "-Werror", os.environ["TOUR_SOURCE"],
-                            "-I" + os.environ["INCLUDE_FOLDER"],
-                            "-L" + os.environ["ARCHIVE_FOLDER"], *libraries, "-o", program],
-                           check=True, timeout=120)
-            self.check_tour(program)
+            ways = [([], ["-lcotter", "-static"]),
+                    (["-nostdlib", "-Wl,--entry=ProgramStart",
+                      "-Wl,--wrap=__main", "-Wl,--subsystem,console"],
+                     ["-lcotter", "-lkernel32", "-luser32", "-lgcc"])]
+        for flags, libraries in ways:
+            with self.subTest(flags=flags), tempfile.TemporaryDirectory() as folder:
+                program = os.path.join(folder, "tour.exe" if ON_WINDOWS else "tour")
+                subprocess.run([os.environ["C_COMPILER"], *os.environ["C_COMPILER_FLAGS"].split(),
+                                *flags, "-std=c99", "-Wall", "-Wextra", "-Wpedantic", "-Werror",
+                                os.environ["TOUR_SOURCE"], "-I" + os.environ["INCLUDE_FOLDER"],
+                                "-L" + os.environ["ARCHIVE_FOLDER"], *libraries, "-o", program],
+                               check=True, timeout=120)
+                self.check_tour(program)
 
 
 class TourInCxx(unittest.TestCase):

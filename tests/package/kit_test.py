@@ -1,14 +1,19 @@
 """The kit of one build as a learner gets it: made by the build's kit script, unpacked
-in a folder of its own, far from the tree, where make builds every example with the
-build's tools alone, and each example's program gives the output and exit code of each
-of its expected cases (under Wine for the Windows kit): its output file byte for byte,
-or its pattern for this processor, where each # stands for one hexadecimal digit. A
-program of one's own builds through the kit's makefile from another folder; a missing
-or a wrong compiler, and a missing nasm, are named by the makefile before anything is
-built, for the examples and for a program of one's own alike; a program of one's own
-needs only its own tools."""
+in a folder of its own, far from the tree and under a path with blanks, where make
+builds every example with the build's tools alone, and each example's program gives the
+output and exit code of each of its expected cases (under Wine for the Windows kit): its
+output file byte for byte, or its pattern for this processor, where each # stands for
+one hexadecimal digit; make check says the same, and fails on an output that differs.
+Programs of one's own build through the kit's makefile from another folder, by their
+names with or without .exe: the C library beside the library, C++17 with its standard
+library and exceptions, a program that begins in main, one without a C runtime, and
+assembly; one that defines both main and EntryRoutine is told so. A missing or a wrong
+compiler, and a missing nasm, are named by the makefile before anything is built, for
+the examples and for a program of one's own alike; a program of one's own needs only
+its own tools. The read-me's command lines work as written."""
 
 import os
+import re
 import shlex
 import subprocess
 import tempfile
@@ -82,10 +87,15 @@ class KitTest(unittest.TestCase):
                     BUILD_DIRECTORY / "make-kit.cmake"])
         assert made.returncode == 0, made.stderr.decode(errors="replace")
         cls.zip_file = root / "made" / f"{KIT_NAME}.zip"
-        (root / "unpacked").mkdir()
-        unpacked = run([CMAKE, "-E", "tar", "xf", cls.zip_file], cwd=root / "unpacked")
+        # A folder with blanks in its name, as a learner's may be.
+        cls.home = root / "my files"
+        cls.home.mkdir()
+        unpacked = run([CMAKE, "-E", "tar", "xf", cls.zip_file], cwd=cls.home)
         assert unpacked.returncode == 0, unpacked.stderr.decode(errors="replace")
-        cls.kit = root / "unpacked" / KIT_NAME
+        cls.kit = cls.home / KIT_NAME
+        # Programs of one's own, in another folder with a blank in its name.
+        cls.own = root / "own programs"
+        cls.own.mkdir()
 
     @classmethod
     def tearDownClass(cls):
@@ -118,15 +128,74 @@ class KitTest(unittest.TestCase):
                     self.assertEqual(written, output)
                     self.assertEqual(result.returncode, code)
 
-    def test_makefile_builds_a_program_of_ones_own_elsewhere(self):
-        with tempfile.TemporaryDirectory(prefix="cotter-own-") as name:
-            own = Path(name)
-            source = SOURCE_DIRECTORY / "tests/package/consumer" / f"greet_{KIT_PROCESSOR}.S"
-            (own / "greet.S").write_bytes(source.read_bytes())
-            built = self.make("-f", self.kit / "Makefile", f"greet{EXE}", cwd=own)
-            self.assertEqual(built.returncode, 0, built.stderr.decode())
-            greeted = run_program(own / f"greet{EXE}")
-            self.assertEqual((greeted.stdout, greeted.returncode), (b"greet: -42\r\n", 0))
+    def test_make_check_runs_every_case_and_fails_on_a_wrong_output(self):
+        run_option = [f"RUN={WINE_RUN}"] if WINE_RUN else []
+        checked = self.make("-j", JOBS, "check", *run_option)
+        said = checked.stdout.decode()
+        self.assertEqual(checked.returncode, 0, said + checked.stderr.decode())
+        self.assertRegex(said, r"examples: [1-9][0-9]* passed, 0 failed")
+        self.assertNotIn("failed:", said)
+        # From another folder, through -f, the same.
+        elsewhere = self.make("-f", self.kit / "Makefile", "check", *run_option, cwd=self.own)
+        self.assertEqual(elsewhere.returncode, 0, elsewhere.stderr.decode())
+        hello = self.kit / "examples" / "hello" / "expected" / "hello.output"
+        kept = hello.read_bytes()
+        try:
+            hello.write_bytes(kept.replace(b"Hello", b"Jello"))
+            wrong = self.make("check", *run_option)
+        finally:
+            hello.write_bytes(kept)
+        self.assertNotEqual(wrong.returncode, 0)
+        self.assertIn("hello: failed: its output differs", wrong.stdout.decode())
+
+    def test_makefile_builds_programs_of_ones_own_elsewhere(self):
+        consumer = SOURCE_DIRECTORY / "tests/package/consumer"
+        cases = [  # source, its name here, what make is asked for, make's options,
+                   # arguments, the lines of its output (in any order), exit code
+            (f"greet_{KIT_PROCESSOR}.S", "greet.S", f"greet{EXE}", [], [], ["greet: -42"], 0),
+            ("beside_printf.c", "beside.c", "beside", [], [],
+             ["library: +42", "printf: forty-two", "puts: done"], 0),
+            ("everyday.cpp", "everyday.cpp", "everyday", [], [],
+             ["exception: thrown and caught", "static local: 42", "vector: one two three!",
+              "virtual: square with 4 corners"], 0),
+            ("own_main.c", "own.c", f"own{EXE}", [], ["one", "two"],
+             ["main: 3 arguments, the last two, the tail < one two>"], 7),
+            ("bare.c", "bare.c", "bare", ["NO_C_RUNTIME=1"], [], ["bare: -42"], 5)]
+        for source, name, goal, options, arguments, output, code in cases:
+            with self.subTest(source=source, goal=goal):
+                (self.own / name).write_bytes((consumer / source).read_bytes())
+                built = self.make("-f", self.kit / "Makefile", goal, *options, cwd=self.own)
+                self.assertEqual(built.returncode, 0, built.stdout.decode() + built.stderr.decode())
+                ran = run_program(self.own / f"{Path(name).stem}{EXE}", arguments)
+                ran_lines = sorted(ran.stdout.replace(b"\r\n", b"\n").decode().splitlines())
+                self.assertEqual((ran_lines, ran.returncode), (output, code))
+        (self.own / "both.c").write_bytes((consumer / "both_starts.c").read_bytes())
+        both = self.make("-f", self.kit / "Makefile", "both", cwd=self.own)
+        self.assertNotEqual(both.returncode, 0)
+        self.assertIn("defines both main and EntryRoutine", both.stderr.decode())
+
+    def test_the_read_me_command_lines_work_as_written(self):
+        """Each command line of the read-me, indented by four blanks, as it stands: the
+        kit in the home folder, a program of one's own in another folder."""
+        text = (self.kit / "README.txt").read_text()
+        commands = [line.strip() for line in text.splitlines()
+                    if re.match(r"    (make|wine|examples/)", line)]
+        self.assertTrue(any(command.startswith("make -f ~/") for command in commands), commands)
+        self.assertEqual(WINE_RUN is not None,
+                         any(command.startswith("wine ") for command in commands), commands)
+        (self.own / "prog.c").write_text(
+            "#include <cotter/cotter.h>\nint main(void) { PutText(\"prog\"); return 0; }\n")
+        environment = {**os.environ, "HOME": str(self.home)}
+        if WINE_RUN:
+            # wine as the read-me names it, in the build's own prefix.
+            environment.update(WINEPREFIX=str(BUILD_DIRECTORY / "wine-prefix"), WINEDEBUG="-all")
+        for command in commands:
+            with self.subTest(command=command):
+                folder = self.own if command.startswith("make -f") else self.kit
+                result = subprocess.run(command, shell=True, cwd=folder, env=environment,
+                                        capture_output=True, timeout=600)
+                self.assertEqual(result.returncode, 0, result.stdout.decode(errors="replace") +
+                                 result.stderr.decode(errors="replace"))
 
     def test_makefile_names_a_missing_or_wrong_tool(self):
         checks = [
@@ -154,7 +223,7 @@ class KitTest(unittest.TestCase):
             ("prog.c", "NASM=no-such-nasm", None)]
         for source, tool, message in checks:
             with self.subTest(source=source, tool=tool), \
-                    tempfile.TemporaryDirectory(prefix="cotter-own-") as name:
+                    tempfile.TemporaryDirectory(prefix="cotter own ") as name:
                 own = Path(name)
                 (own / source).write_text("")
                 result = self.make("-n", "-f", self.kit / "Makefile", f"prog{EXE}", tool, cwd=own)

@@ -26,9 +26,8 @@ ARCHIVE = os.environ["ARCHIVE"]
 NASM = os.environ.get("NASM", "")
 WINE_RUN = os.environ.get("WINE_RUN")
 # How a program on the archive is linked, as the README's plain commands link it.
-PROGRAM_FLAGS = (["-nostdlib", "-Wl,--entry=ProgramStart", "-Wl,--subsystem,console"]
-                 if ON_WINDOWS else [])
-SYSTEM_LIBRARIES = ["-lkernel32", "-luser32", "-lgcc"] if ON_WINDOWS else []
+PROGRAM_FLAGS = ["-static"] if ON_WINDOWS else []
+SYSTEM_LIBRARIES = []
 C_WARNINGS = ["-std=c99", "-Wall", "-Wextra", "-Werror"]
 
 

@@ -1,0 +1,25 @@
+// The main of a program that begins in EntryRoutine, on Windows: started by the C
+// runtime, or by ProgramStart in a program without one. It hands over to the entry
+// routine and ends the process with code 0 when it returns, as main's caller ends it.
+// Alone in its object, so that a program with a main of its own never takes it from the
+// archive.
+#include "platform/platform.hpp"
+
+// Says to the link's check (program.ld) that this main is the library's: a main beside an
+// EntryRoutine is then no mistake of the program's.
+extern "C" const char MainCallsEntryRoutine __asm__("cotter_MainCallsEntryRoutine");
+constinit const char MainCallsEntryRoutine = 1;
+
+// The program's manifest (program_manifest.S): referred to here, so that the linker
+// takes it from the archive whenever it takes this main.
+extern "C" const char ProgramManifest[] __asm__("cotter_ProgramManifest");
+[[gnu::used]] static const char* const manifest = ProgramManifest;
+
+// Named main by its symbol alone, so that the compiler adds no call of __main to it: the
+// constructors of static objects are run by the C runtime, or by ProgramStart.
+extern "C" int MainOfEntryRoutine() __asm__("_main");
+
+int MainOfEntryRoutine() {
+  EntryRoutine();
+  return 0;
+}
