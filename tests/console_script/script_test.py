@@ -1,5 +1,5 @@
-"""The script parser: a script that is not UTF-8 is refused with its line, and every step
-that waits takes its own time-out with `within`."""
+"""The script parser: a script that is not UTF-8 is refused with its line, every step
+that waits takes its own time-out with `within`, and keys may be typed ahead."""
 
 import os
 import tempfile
@@ -54,6 +54,30 @@ class Within(unittest.TestCase):
         with self.assertRaises(script.ScriptErrors) as raised:
             script.parse('start x\ntype "a" within 1s\n')
         self.assertIn("line 2: more than the step takes: within 1s", str(raised.exception))
+
+
+class Ahead(unittest.TestCase):
+    def test_keys_typed_ahead_are_marked_and_others_are_not(self):
+        cases = [
+            ('type "ab" ahead', True, None),
+            ('type line "ab" ahead', True, None),
+            ('type "ahead"', False, None),
+            ("press a Enter ahead", True, None),
+            ('press a ahead until row 1 "b"', True, '"b"'),
+            ("press a", False, None),
+        ]
+        for line, ahead, until in cases:
+            with self.subTest(line=line):
+                step = script.parse("start x\n" + line + "\n").steps[1]
+                self.assertEqual(step.ahead, ahead)
+                self.assertNotIn("ahead", [name for name, _ in step.keys or []])
+                if until:
+                    self.assertEqual(f'"{step.until.text}"', until)
+
+    def test_ahead_stands_after_the_keys_only(self):
+        with self.assertRaises(script.ScriptErrors) as raised:
+            script.parse("start x\npress ahead\n")
+        self.assertIn("line 2: press needs at least one key", str(raised.exception))
 
 
 if __name__ == "__main__":

@@ -130,7 +130,7 @@ class TypedAhead(unittest.TestCase):
     def test_lines_typed_before_a_message_box_and_after_its_answer(self):
         console = self.reads("ksbll")
         self.play(self, console, 'wait for "key?"\npress k\nwait for "busy"\n'
-                                 'type line "one"\nwait for "[ OK: Enter ]"\n')
+                                 'type line "one" ahead\nwait for "[ OK: Enter ]"\n')
         console.run.write(b"\rtwo\r")  # the answer, then a line
         self.expect_lines(console, ["one", "two"])
 

@@ -64,18 +64,21 @@ def end(keys):
 
 
 def steady_script(sleep, apart):
-    """The keys typed apart by the delay, whatever the program does meanwhile."""
+    """The keys typed apart by the delay, whatever the program does meanwhile: typed
+    ahead, not when the tool sees the program wait."""
     keys = typed_keys()
     return "\n".join(start(sleep) + [f"set typing delay {apart}",
-                                     "press " + " ".join(name for name, _ in keys)] + end(keys))
+                                     "press " + " ".join(name for name, _ in keys) + " ahead"]
+                   + end(keys))
 
 
 def between_polls_script(sleep):
-    """Each key typed once the program has shown the one before, while it sleeps."""
+    """Each key typed once the program has shown the one before, while it sleeps (typed
+    ahead of its next poll)."""
     keys = typed_keys()
     steps = start(sleep) + ["set typing delay 0s"]
     for row, (name, shown) in enumerate(keys, start=2):
-        steps += [f"press {name}", f'expect row {row} "{shown}"']
+        steps += [f"press {name} ahead", f'expect row {row} "{shown}"']
     return "\n".join(steps + end(keys))
 
 

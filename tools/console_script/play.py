@@ -339,10 +339,11 @@ class Player:
         self.run.stop_when_flooded = self.settings.stop_on_flood
         return "under Wine" if self.on_wine else None
 
-    def type_keys(self, keys, deadline=None):
+    def type_keys(self, keys, deadline=None, ahead=False):
         run = self.running()
         for data in keys:
-            self.wait_for_reader(deadline)
+            if not ahead:
+                self.wait_for_reader(deadline)
             run.write(data)
             run.typed()
             gap = ESCAPE_GAP if data == b"\x1b" else 0.0
@@ -371,17 +372,17 @@ class Player:
 
     def do_type(self, step):
         keys = [character.encode() for character in step.text]
-        self.type_keys(keys + ([b"\r"] if step.enter else []))
+        self.type_keys(keys + ([b"\r"] if step.enter else []), ahead=step.ahead)
 
     def do_press(self, step):
         keys = [data for _, data in step.keys]
         if step.until is None:
-            self.type_keys(keys)
+            self.type_keys(keys, ahead=step.ahead)
             return None
         deadline = self.deadline(step.until)
         presses = 0
         while True:
-            self.type_keys(keys, deadline)
+            self.type_keys(keys, deadline, ahead=step.ahead)
             presses += 1
             wait_until = min(deadline, time.monotonic() + self.settings.repeat)
             try:

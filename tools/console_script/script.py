@@ -33,6 +33,7 @@ class Step:
     arguments: list = None
     text: str = None
     enter: bool = False
+    ahead: bool = False  # typed at once, whether the program waits for input or not
     keys: list = None  # (name, bytes) of each key
     until: "Step" = None  # the check after which no key is pressed again
     row: int = None
@@ -200,7 +201,7 @@ def parse_columns(words, line):
 
 def parse_keys(words, step):
     step.keys = []
-    while words and not words.peek("until"):
+    while words and not words.peek("until") and not words.peek("ahead"):
         token = words.take("a key")
         if token.quoted:
             raise ScriptError(step.line, f'keys are named without quotes; to type a text, '
@@ -211,9 +212,17 @@ def parse_keys(words, step):
             raise ScriptError(step.line, str(error)) from None
     if not step.keys:
         raise ScriptError(step.line, "press needs at least one key")
+    typed_ahead(words, step)
     if words.peek("until"):
         words.take("until")
         step.until = words.within(parse_check(words, Step(step.line, step.source, "")))
+
+
+def typed_ahead(words, step):
+    """An optional `ahead`: the keys go at once, not when the program waits for them."""
+    if words.peek("ahead"):
+        words.take("ahead")
+        step.ahead = True
 
 
 def parse_setting(words, step):
@@ -254,6 +263,7 @@ def parse_step(tokens, line, source):
             words.take("line")
             step.enter = True
         step.text = words.text("the text to type")
+        typed_ahead(words, step)
     elif verb == "press":
         step.action = "press"
         parse_keys(words, step)

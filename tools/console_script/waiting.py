@@ -17,6 +17,10 @@ briefly), or keeps sleeping for short whiles (its key wait). After a key typed a
 wait, the program must wake up a few times after the console host has taken the key,
 so that its poll has looked at it, or go on to a lasting wait.
 
+A program that never blocks (a loop that polls for keys without sleeping, or that
+computes) shows nothing of what it waits for: all the kernel shows is a thread that
+runs. For such a program the rule falls back to the terminal's echo, as below.
+
 Where the kernel's view cannot be read (/proc/PID/syscall needs the right to trace the
 process), the rule falls back to the terminal's echo: the library turns echo off for
 key reads, and a Wine console when its program first asks for input.
@@ -49,6 +53,10 @@ STEADY_READ = 0.03
 # has looked since the console host took the key (each round of the wait wakes up from
 # its sleep and again from the server's answers).
 LOOKED_WAKE_UPS = 4
+
+# A thread seen running at every look for this long, never blocked, is busy: a loop
+# that polls without sleeping, or one that computes.
+BUSY_SPAN = 0.8 * RHYTHM_WINDOW
 
 # What the processes of a Wine console are called.
 CONSOLE_HOST = "conhost.exe"
@@ -188,13 +196,22 @@ class InputWatch:
                 return True
         return False
 
+    def _busy(self, thread):
+        """Running at every look of the last BUSY_SPAN, in no system call."""
+        history = self._history[thread.tid]
+        return (thread.state == "R" and len(history) > 1
+                and history[-1][0] - history[0][0] >= BUSY_SPAN
+                and all(syscall == -1 for _, _, syscall in history))
+
     def _reads_terminal(self, thread):
         return (thread.state in ("S", "D")
                 and thread.syscall in READS[self._word_size(thread.pid)]
                 and is_terminal(descriptor_target(thread.pid, thread.first_argument)))
 
     def _program_state(self, found):
-        """"line" (blocked in a read), "keys" (a key wait's rhythm) or None."""
+        """"line" (blocked in a read), "keys" (a key wait's rhythm), "busy" (never
+        blocked: what it waits for cannot be seen) or None."""
+        busy = False
         for thread in found:
             size = self._word_size(thread.pid)
             if self.on_wine:
@@ -213,7 +230,8 @@ class InputWatch:
                     return "line" if not self._in_rhythm(thread, POLLS[size]) else "keys"
                 if self._in_rhythm(thread, SLEEPS[size]):
                     return "keys"
-        return None
+            busy = busy or self._busy(thread)
+        return "busy" if busy else None
 
     # ----- the rule -----------------------------------------------------------------
 
@@ -241,6 +259,8 @@ class InputWatch:
                              for thread in self._sample(pid))
             program = self._sample(self.program_pid)
             state = self._program_state(program)
+            if state == "busy":
+                return not self.echoes()
             if not host_reads or state is None:
                 return False
             if self._typed_at_poll and state == "keys":
@@ -254,7 +274,9 @@ class InputWatch:
                     return False
             return True
         states = [self._program_state(self._sample(pid)) for pid in self.processes()]
-        return any(states)
+        if any(state in ("line", "keys") for state in states):
+            return True
+        return "busy" in states and not self.echoes()
 
     def typed(self):
         """Called as a key is typed: what the program did then decides what its effect
