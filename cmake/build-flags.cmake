@@ -36,6 +36,11 @@ endif()
 # goes on past 2038.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
+  # A project that makes 32-bit code by its C and C++ flags alone (-m32, no toolchain
+  # file) gives its assembler none: the library's i386 sources get the flag here.
+  if(NOT BUILD_IS_64_BIT AND NOT CMAKE_ASM_FLAGS MATCHES "-m32")
+    add_compile_options($<$<COMPILE_LANGUAGE:ASM>:-m32>)
+  endif()
 endif()
 
 # Does this build run under the sanitizers? Their run-time cannot be linked statically.

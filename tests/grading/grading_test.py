@@ -190,10 +190,12 @@ class GradingRun(unittest.TestCase):
         self.assertEqual(sorted(whole), sorted(merged))
         for key, record in whole.items():
             with self.subTest(cell=key):
-                for field in ("verdict", "exit_code", "signal", "step"):
+                for field in ("verdict", "exit_code", "signal"):
                     self.assertEqual(merged[key][field], record[field], field)
-                # Where a flood or a hang was cut off differs from run to run.
+                # Where a flood or a hang was cut off, at which step and with what on
+                # the screen, differs from run to run.
                 if record["verdict"] in ("pass", "fail"):
+                    self.assertEqual(merged[key]["step"], record["step"])
                     self.assertEqual(merged[key]["screens"], record["screens"])
         pages = sorted(os.path.relpath(path, self.results) for path in
                        glob.glob(os.path.join(self.results, "report", "**"), recursive=True))

@@ -339,6 +339,21 @@ class FromSourcesTest(unittest.TestCase, ProgramsCheck):
             self.assertIn("Name the C++ compiler of the same toolchain (CMAKE_CXX_COMPILER) and "
                           "give it the same flags (CMAKE_CXX_FLAGS)", words(configured.stderr))
 
+    @unittest.skipUnless(BUILT_FOR == "64-bit Linux",
+                         "a 64-bit machine's compilers, told -m32 by the project's flags")
+    def test_32_bit_flags_of_a_project_reach_the_librarys_assembly_too(self):
+        """A project that makes 32-bit code by its C and C++ flags alone, with no
+        toolchain file: its assembler is told nothing, and the library's i386 sources
+        are assembled for 32 bits all the same."""
+        with tempfile.TemporaryDirectory(prefix="cotter-sources-") as name:
+            configured, build = self.take_in(Path(name), "add_subdirectory", "",
+                                             ["-DCONSUMER_CXX=ON", "-DCMAKE_C_FLAGS=-m32",
+                                              "-DCMAKE_CXX_FLAGS=-m32"])
+            self.assertEqual(configured.returncode, 0, configured.stderr.decode())
+            checked([CMAKE, "--build", build, "--parallel", JOBS])
+            self.assertEqual(program(build, "greet").read_bytes()[4], 1)  # ELFCLASS32
+            self.check_programs(build)
+
 
 @unittest.skipUnless(BUILT_FOR == "64-bit Linux",
                      "the option is the same for every build; the 64-bit build tries it")

@@ -68,15 +68,17 @@ def open_kit(text, unpack_folder):
 
 
 def program_suffix(folder):
-    """What the kit's makefile names its programs with, as make itself reads it."""
+    """What the kit's makefile names its programs with, as make itself reads it: from
+    the variables that make prints with a dry run of clean, a goal that builds nothing
+    (a goal of another name is taken for a program's: make prog builds prog.exe)."""
     probe = subprocess.run(
-        ["make", "-s", "-f", os.path.join(folder, "Makefile"), "--eval",
-         "console-script-suffix: ; @echo '$(EXE)'", "console-script-suffix"],
+        ["make", "-s", "-n", "-p", "-f", os.path.join(folder, "Makefile"), "clean"],
         cwd=folder, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
-    if probe.returncode != 0:
+    said = re.findall(r"^EXE :?= ?(.*)$", probe.stdout, re.M)
+    if probe.returncode != 0 or not said:
         raise KitError(f"{folder}: the kit's makefile refuses to build: "
-                       + (probe.stderr.strip() or probe.stdout.strip()))
-    return probe.stdout.strip()
+                       + (probe.stderr.strip() or "it names no suffix of its programs (EXE)"))
+    return said[-1].strip()
 
 
 @dataclasses.dataclass

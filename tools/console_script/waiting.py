@@ -17,9 +17,10 @@ briefly), or keeps sleeping for short whiles (its key wait). After a key typed a
 wait, the program must wake up a few times after the console host has taken the key,
 so that its poll has looked at it, or go on to a lasting wait.
 
-A program that never blocks (a loop that polls for keys without sleeping, or that
-computes) shows nothing of what it waits for: all the kernel shows is a thread that
-runs. For such a program the rule falls back to the terminal's echo, as below.
+A program that keeps a processor busy (a loop that polls for keys without sleeping,
+or one that computes) shows nothing of what it waits for: the kernel shows a thread
+that runs, or under Wine one that asks the server one thing after another. For such a
+program the rule falls back to the terminal's echo, as below.
 
 Where the kernel's view cannot be read (/proc/PID/syscall needs the right to trace the
 process), the rule falls back to the terminal's echo: the library turns echo off for
@@ -54,9 +55,12 @@ STEADY_READ = 0.03
 # its sleep and again from the server's answers).
 LOOKED_WAKE_UPS = 4
 
-# A thread seen running at every look for this long, never blocked, is busy: a loop
-# that polls without sleeping, or one that computes.
+# A thread that has used this share of a processor over this long at least is busy: a
+# loop that polls without sleeping (a quarter of a processor under Wine, whose server
+# takes the rest), or one that computes. A key wait takes well under 1 %.
 BUSY_SPAN = 0.8 * RHYTHM_WINDOW
+BUSY_SHARE = 0.15
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 # What the processes of a Wine console are called.
 CONSOLE_HOST = "conhost.exe"
@@ -70,6 +74,7 @@ class Thread:
     syscall: int  # -1 while running in user space
     first_argument: int
     wake_ups: int  # voluntary context switches so far
+    processor_ticks: int = 0  # processor time used so far, user and system
 
 
 def word_size(pid):
@@ -96,7 +101,10 @@ def threads(pid):
         base = f"/proc/{pid}/task/{task}"
         try:
             with open(base + "/stat", "rb") as stat:
-                state = stat.read().rsplit(b")", 1)[1].split()[0].decode()
+                fields_after_name = stat.read().rsplit(b")", 1)[1].split()
+            state = fields_after_name[0].decode()
+            # utime and stime, the 14th and 15th fields of the line.
+            processor_ticks = int(fields_after_name[11]) + int(fields_after_name[12])
             with open(base + "/syscall") as syscall:
                 fields = syscall.read().split()
             with open(base + "/status") as status:
@@ -111,7 +119,8 @@ def threads(pid):
         else:
             number = int(fields[0])
             argument = int(fields[1], 16) if len(fields) > 1 else 0
-        found.append(Thread(pid, int(task), state, number, argument, wake_ups))
+        found.append(Thread(pid, int(task), state, number, argument, wake_ups,
+                            processor_ticks))
     return found
 
 
@@ -174,7 +183,7 @@ class InputWatch:
         found = threads(pid)
         for thread in found:
             history = self._history[thread.tid]
-            history.append((now, thread.wake_ups, thread.syscall))
+            history.append((now, thread.wake_ups, thread.syscall, thread.processor_ticks))
             while history and history[0][0] < now - RHYTHM_WINDOW:
                 history.popleft()
         return found
@@ -189,7 +198,7 @@ class InputWatch:
         """In the same blocked call, with no wake-up, for STEADY_READ at least."""
         history = self._history[thread.tid]
         last = history[-1] if history else None
-        for seen, wake_ups, syscall in reversed(history):
+        for seen, wake_ups, syscall, _ in reversed(history):
             if (wake_ups, syscall) != (last[1], last[2]):
                 return False
             if last[0] - seen >= STEADY_READ:
@@ -197,11 +206,13 @@ class InputWatch:
         return False
 
     def _busy(self, thread):
-        """Running at every look of the last BUSY_SPAN, in no system call."""
+        """Has used BUSY_SHARE of a processor at least over the last BUSY_SPAN."""
         history = self._history[thread.tid]
-        return (thread.state == "R" and len(history) > 1
-                and history[-1][0] - history[0][0] >= BUSY_SPAN
-                and all(syscall == -1 for _, _, syscall in history))
+        if len(history) < 2:
+            return False
+        span = history[-1][0] - history[0][0]
+        used = (history[-1][3] - history[0][3]) / CLOCK_TICKS
+        return span >= BUSY_SPAN and used >= BUSY_SHARE * span
 
     def _reads_terminal(self, thread):
         return (thread.state in ("S", "D")
@@ -209,8 +220,8 @@ class InputWatch:
                 and is_terminal(descriptor_target(thread.pid, thread.first_argument)))
 
     def _program_state(self, found):
-        """"line" (blocked in a read), "keys" (a key wait's rhythm), "busy" (never
-        blocked: what it waits for cannot be seen) or None."""
+        """"line" (blocked in a read), "keys" (a key wait's rhythm), "busy" (keeping a
+        processor busy: what it waits for cannot be seen) or None."""
         busy = False
         for thread in found:
             size = self._word_size(thread.pid)
