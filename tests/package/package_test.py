@@ -344,15 +344,19 @@ class FromSourcesTest(unittest.TestCase, ProgramsCheck):
     def test_32_bit_flags_of_a_project_reach_the_librarys_assembly_too(self):
         """A project that makes 32-bit code by its C and C++ flags alone, with no
         toolchain file: its assembler is told nothing, and the library's i386 sources
-        are assembled for 32 bits all the same."""
+        are assembled for 32 bits all the same. (The project's own assembly, greet, is
+        its own to give -m32.)"""
         with tempfile.TemporaryDirectory(prefix="cotter-sources-") as name:
             configured, build = self.take_in(Path(name), "add_subdirectory", "",
                                              ["-DCONSUMER_CXX=ON", "-DCMAKE_C_FLAGS=-m32",
                                               "-DCMAKE_CXX_FLAGS=-m32"])
             self.assertEqual(configured.returncode, 0, configured.stderr.decode())
-            checked([CMAKE, "--build", build, "--parallel", JOBS])
-            self.assertEqual(program(build, "greet").read_bytes()[4], 1)  # ELFCLASS32
-            self.check_programs(build)
+            checked([CMAKE, "--build", build, "--parallel", JOBS, "--target", "sum",
+                     "everyday"])
+            self.assertEqual(program(build, "sum").read_bytes()[4], 1)  # ELFCLASS32
+            summed = run_program(program(build, "sum"), b"3\n5\n-1\n")
+            self.assertEqual((summed.stdout, summed.returncode), (b"sum: +7\r\n", 3))
+            self.assertEqual(run_program(program(build, "everyday")).returncode, 0)
 
 
 @unittest.skipUnless(BUILT_FOR == "64-bit Linux",
