@@ -24,6 +24,9 @@ inline constexpr std::uint32_t Avx2Usable = PROCESSOR_AVX2_USABLE;
 inline constexpr std::uint32_t XsaveAvxUsable = PROCESSOR_XSAVE_AVX_USABLE;
 // FXSAVE and FXRSTOR.
 inline constexpr std::uint32_t FxsrUsable = PROCESSOR_FXSR_USABLE;
+// 128-bit integer vector instructions: every 64-bit processor has them, a 32-bit one may
+// not.
+inline constexpr std::uint32_t Sse2Usable = PROCESSOR_SSE2_USABLE;
 // The program runs on valgrind's simulated processor, whose memcheck reports every load
 // that takes no byte of a heap block.
 inline constexpr std::uint32_t UnderValgrind = PROCESSOR_UNDER_VALGRIND;

@@ -10,10 +10,10 @@ namespace {
 using library::text_blocks::Blocks;
 using library::text_blocks::BytesAt;
 using library::text_blocks::CapitaliseFew;
-using library::text_blocks::ChoosesWalk;
 using library::text_blocks::ChosenWalk;
 using library::text_blocks::CompareBytes;
 using library::text_blocks::CopyFew;
+using library::text_blocks::HasVectors32;
 using library::text_blocks::OrderOf;
 using library::text_blocks::WalkKind;
 
@@ -97,15 +97,16 @@ __attribute__((no_sanitize("address"))) Order CompareApart(const char* first, co
 // depends on a byte past the terminator of either: a terminator against a byte is a
 // difference.
 Order TextCompare(const char* first, const char* second) {
-  if constexpr (ChoosesWalk) {
-    switch (ChosenWalk()) {
-      case WalkKind::Vectors32:
+  switch (ChosenWalk()) {
+    case WalkKind::Vectors32:
+      if constexpr (HasVectors32) {
         return CompareInVectors32(first, second);
-      case WalkKind::Vectors16:
-        return CompareInVectors16(first, second);
-      case WalkKind::BlockByBlock:
-        break;
-    }
+      }
+      [[fallthrough]];
+    case WalkKind::Vectors16:
+      return CompareInVectors16(first, second);
+    case WalkKind::BlockByBlock:
+      break;
   }
   if (AddressOf(first) % Blocks::Size == AddressOf(second) % Blocks::Size) {
     return CompareAlike(first, second);
@@ -119,15 +120,16 @@ Order TextCompare(const char* first, const char* second) {
 // the text's first and last bytes are copied from unaligned places inside the text. The
 // walks in vectors copy the same way.
 __attribute__((no_sanitize("address"))) void TextCopy(const char* source, char* target) {
-  if constexpr (ChoosesWalk) {
-    switch (ChosenWalk()) {
-      case WalkKind::Vectors32:
+  switch (ChosenWalk()) {
+    case WalkKind::Vectors32:
+      if constexpr (HasVectors32) {
         return CopyInVectors32(source, target);
-      case WalkKind::Vectors16:
-        return CopyInVectors16(source, target);
-      case WalkKind::BlockByBlock:
-        break;
-    }
+      }
+      [[fallthrough]];
+    case WalkKind::Vectors16:
+      return CopyInVectors16(source, target);
+    case WalkKind::BlockByBlock:
+      break;
   }
   const std::uintptr_t start = AddressOf(source);
   std::uintptr_t block = start & ~(Blocks::Size - 1);
@@ -161,15 +163,16 @@ __attribute__((no_sanitize("address"))) void TextCopy(const char* source, char* 
 // looked at a block at a time from the end, every block inside the text; the walks in
 // vectors look the same way.
 void TextTrimTrailing(char* text, std::uint8_t character) {
-  if constexpr (ChoosesWalk) {
-    switch (ChosenWalk()) {
-      case WalkKind::Vectors32:
+  switch (ChosenWalk()) {
+    case WalkKind::Vectors32:
+      if constexpr (HasVectors32) {
         return TrimInVectors32(text, character);
-      case WalkKind::Vectors16:
-        return TrimInVectors16(text, character);
-      case WalkKind::BlockByBlock:
-        break;
-    }
+      }
+      [[fallthrough]];
+    case WalkKind::Vectors16:
+      return TrimInVectors16(text, character);
+    case WalkKind::BlockByBlock:
+      break;
   }
   std::uintptr_t length = TextLength(text);
   if (length == 0) {
@@ -192,15 +195,16 @@ void TextTrimTrailing(char* text, std::uint8_t character) {
 // Only the pieces that hold a lower-case letter are written, and only with bytes of the
 // text: a text that needs no change is not written to at all.
 void TextToUpper(char* text) {
-  if constexpr (ChoosesWalk) {
-    switch (ChosenWalk()) {
-      case WalkKind::Vectors32:
+  switch (ChosenWalk()) {
+    case WalkKind::Vectors32:
+      if constexpr (HasVectors32) {
         return CapitaliseInVectors32(text);
-      case WalkKind::Vectors16:
-        return CapitaliseInVectors16(text);
-      case WalkKind::BlockByBlock:
-        break;
-    }
+      }
+      [[fallthrough]];
+    case WalkKind::Vectors16:
+      return CapitaliseInVectors16(text);
+    case WalkKind::BlockByBlock:
+      break;
   }
   CapitaliseFew(text, TextLength(text));
 }
