@@ -6,7 +6,9 @@
 
 #include "library/asm/processor_features.inc"
 
-// Under symbols of the library's own, so that a program may use these names.
+// Under symbols of the library's own, so that a program may use these names; hidden, as
+// library/asm/text_walks.hpp says why.
+#pragma GCC visibility push(hidden)
 extern "C" {
 // 0 at load; once the questions were asked, FeaturesAsked and the bits of what was found.
 extern std::uint32_t ProcessorFeatures __asm__("cotter_ProcessorFeatures");
@@ -15,6 +17,7 @@ extern std::uint32_t ProcessorFeatures __asm__("cotter_ProcessorFeatures");
 // ProcessorFeatures and returns it. Changes nothing that a C routine may not change.
 std::uint32_t AskProcessorFeatures() __asm__("cotter_AskProcessorFeatures");
 }
+#pragma GCC visibility pop
 
 namespace library::processor {
 

@@ -13,6 +13,11 @@
 
 #include "library/library.hpp"
 
+// Hidden, as symbols of the one program that links them: a 32-bit position-independent
+// call of a routine that could lie in another module would go through the procedure
+// linkage table, with the global offset table's address set up in EBX first, and could
+// not end its caller as a jump.
+#pragma GCC visibility push(hidden)
 extern "C" {
 std::uint32_t LengthInVectors16(const char* text);
 Order CompareInVectors16(const char* first, const char* second);
@@ -27,3 +32,4 @@ void CopyInVectors32(const char* source, char* target);
 void TrimInVectors32(char* text, std::uint8_t character);
 void CapitaliseInVectors32(char* text);
 }
+#pragma GCC visibility pop

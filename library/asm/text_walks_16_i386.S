@@ -48,40 +48,27 @@
 
 // EAX := the length of the text at EDX, whose address is also at \text; at each end of
 // the walk, \done. Changes EAX, ECX, EDX and XMM0 to XMM2 alone, and stores nothing: the
-// trim walks the same way.
+// trim walks the same way. Unlike the other walks, the length reads the aligned vector
+// that holds the text's first byte even where the text's first 16 bytes lie in one page:
+// the vector after it then holds the rest of them, so that a short text takes as many
+// reads as with an unaligned one first, and no test of its place in the page.
 .macro LENGTH_OF_TEXT done, text
   pxor %xmm0, %xmm0
   movl %edx, %ecx
-  andl $(PAGE - 1), %ecx
-  cmpl $(PAGE - VECTOR), %ecx
-  ja .Llength_head_at_page_end\@
-  movdqu (%edx), %xmm1
-  pcmpeqb %xmm0, %xmm1
-  pmovmskb %xmm1, %eax
-  testl %eax, %eax
-  jz .Llength_after_head\@
-  bsfl %eax, %eax
-  \done
-
-.Llength_head_at_page_end\@:
-  // The aligned vector that holds the first byte, less its bytes before the text.
+  andl $-VECTOR, %edx
   andl $(VECTOR - 1), %ecx
-  movl %edx, %eax
-  andl $-VECTOR, %eax
-  movdqa (%eax), %xmm1
+  movdqa (%edx), %xmm1
   pcmpeqb %xmm0, %xmm1
   pmovmskb %xmm1, %eax
-  shrl %cl, %eax
+  shrl %cl, %eax              // less the vector's bytes before the text
   testl %eax, %eax
   jz .Llength_after_head\@
   bsfl %eax, %eax
   \done
 
 .Llength_after_head\@:
-  // ECX: the first aligned vector not wholly looked at.
-  movl %edx, %ecx
-  andl $-VECTOR, %ecx
-  addl $VECTOR, %ecx
+  // ECX: the first aligned vector not looked at.
+  leal VECTOR(%edx), %ecx
   .rept 3
   testl $(ROUND - VECTOR), %ecx
   jz .Llength_rounds\@
@@ -503,15 +490,14 @@ END_SYMBOL(SYMBOL(CopyInVectors16))
   WALK_SECTION(TrimInVectors16)
   .p2align 4
 BEGIN_ROUTINE(SYMBOL(TrimInVectors16))
-  pushl %ebx
-  movl 8(%esp), %edx
-  LENGTH_OF_TEXT "jmp .Ltrim_length", 8(%esp)
+  movl 4(%esp), %edx
+  LENGTH_OF_TEXT "jmp .Ltrim_length", 4(%esp)
 .Ltrim_length:
-  movl 8(%esp), %edx          // the text
+  movl 4(%esp), %edx          // the text
   testl %eax, %eax
   jz 3f
-  movzbl 12(%esp), %ebx       // the trimmed byte
-  imull $0x01010101, %ebx, %ecx
+  movzbl 8(%esp), %ecx        // the trimmed byte, in every byte of XMM1
+  imull $0x01010101, %ecx, %ecx
   movd %ecx, %xmm1
   pshufd $0, %xmm1, %xmm1
 1:
@@ -525,12 +511,14 @@ BEGIN_ROUTINE(SYMBOL(TrimInVectors16))
   subl $VECTOR, %eax
   jmp 1b
 2:
+  movd %xmm1, %ecx            // the trimmed byte in CL
+6:
   testl %eax, %eax
   jz 5f
-  cmpb %bl, -1(%edx,%eax)
+  cmpb %cl, -1(%edx,%eax)
   jne 5f
   decl %eax
-  jmp 2b
+  jmp 6b
 4:
   // The last byte of the 16 that differs: the last bit of the marks of those that do.
   xorl $ALL_MARKS, %ecx
@@ -539,7 +527,6 @@ BEGIN_ROUTINE(SYMBOL(TrimInVectors16))
 5:
   movb $0, (%edx,%eax)
 3:
-  popl %ebx
   ret
 END_SYMBOL(SYMBOL(TrimInVectors16))
 

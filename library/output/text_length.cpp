@@ -28,22 +28,26 @@ using namespace library::text_blocks;
   return static_cast<std::uint32_t>(block + Blocks::FirstMarked(marks) - start);
 }
 
-// The marks of the terminator in the aligned block that holds the text's first byte, at
-// block, its bytes before the text left out. text_blocks.hpp says why the bytes outside
+// The length of a text block by block, from the aligned block that holds its first byte,
+// whose bytes before the text are left out. text_blocks.hpp says why the bytes outside
 // the text that the first and the last block hold may be read.
-[[gnu::always_inline]] inline Blocks::Marks FirstBlockMarks(std::uintptr_t start,
-                                                            std::uintptr_t block) {
-  return Blocks::MarksFrom(Blocks::ZeroMarks(Blocks::Load(block)),
-                           static_cast<unsigned>(start - block));
+[[gnu::always_inline]] inline std::uint32_t LengthBlockByBlock(const char* text) {
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(text);
+  const std::uintptr_t block = start & ~(Blocks::Size - 1);
+  const Blocks::Marks marks = Blocks::MarksFrom(Blocks::ZeroMarks(Blocks::Load(block)),
+                                                static_cast<unsigned>(start - block));
+  if (Blocks::AnyMarked(marks)) {
+    return static_cast<std::uint32_t>(block + Blocks::FirstMarked(marks) - start);
+  }
+  return LengthFromBlockAfter(start, block);
 }
 
-// The length of a text whose first aligned block, at block, holds no terminator, in the
-// walk chosen once the processor is asked. Apart from TextLength, so that TextLength's way
-// to a walk in vectors keeps nothing on the stack: a store there whose address matched
-// that of a read of the text in its low twelve bits made the read wait, in some runs,
-// about 18 ns a call.
-[[gnu::noinline]] __attribute__((no_sanitize("address"))) std::uint32_t LengthPastFirstBlock(
-    const char* text, std::uintptr_t block) {
+// The length in the walk chosen once the processor is asked. Apart from TextLength, so
+// that TextLength's way to a walk in vectors keeps nothing on the stack: a store there
+// whose address matched that of a read of the text in its low twelve bits made the read
+// wait, in some runs, about 18 ns a call.
+[[gnu::noinline]] __attribute__((no_sanitize("address"))) std::uint32_t LengthInChosenWalk(
+    const char* text) {
   switch (ChosenWalk()) {
     case WalkKind::Vectors32:
       if constexpr (HasVectors32) {
@@ -55,20 +59,25 @@ using namespace library::text_blocks;
     case WalkKind::BlockByBlock:
       break;
   }
-  return LengthFromBlockAfter(reinterpret_cast<std::uintptr_t>(text), block);
+  return LengthBlockByBlock(text);
 }
 
 }  // namespace
 
-// The aligned block that holds the text's first byte first, before any choice of walk, so
-// that a short text is measured without asking the processor anything; then the walk
-// chosen for this processor, which starts again from the text's first byte.
+// Where a block is a vector of 16 bytes, the one that holds the text's first byte is
+// looked at before any choice of walk: it holds most short texts whole, which are then
+// measured without a call or a question to the processor. A word holds few, and a build
+// of words goes to the walk chosen for this processor at once. That walk starts from the
+// text's first byte.
 __attribute__((no_sanitize("address"))) std::uint32_t TextLength(const char* text) {
-  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(text);
-  const std::uintptr_t block = start & ~(Blocks::Size - 1);
-  const Blocks::Marks marks = FirstBlockMarks(start, block);
-  if (Blocks::AnyMarked(marks)) {
-    return static_cast<std::uint32_t>(block + Blocks::FirstMarked(marks) - start);
+  if constexpr (Blocks::Size >= 16) {
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(text);
+    const std::uintptr_t block = start & ~(Blocks::Size - 1);
+    const Blocks::Marks marks = Blocks::MarksFrom(Blocks::ZeroMarks(Blocks::Load(block)),
+                                                  static_cast<unsigned>(start - block));
+    if (Blocks::AnyMarked(marks)) {
+      return static_cast<std::uint32_t>(block + Blocks::FirstMarked(marks) - start);
+    }
   }
   switch (KnownWalk()) {
     case WalkKind::Vectors32:
@@ -81,15 +90,9 @@ __attribute__((no_sanitize("address"))) std::uint32_t TextLength(const char* tex
     case WalkKind::BlockByBlock:
       break;
   }
-  return LengthPastFirstBlock(text, block);
+  return LengthInChosenWalk(text);
 }
 
 __attribute__((no_sanitize("address"))) std::uint32_t OutputTextLength(const char* text) {
-  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(text);
-  const std::uintptr_t block = start & ~(Blocks::Size - 1);
-  const Blocks::Marks marks = FirstBlockMarks(start, block);
-  if (Blocks::AnyMarked(marks)) {
-    return static_cast<std::uint32_t>(block + Blocks::FirstMarked(marks) - start);
-  }
-  return LengthFromBlockAfter(start, block);
+  return LengthBlockByBlock(text);
 }

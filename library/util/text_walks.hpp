@@ -61,4 +61,43 @@ inline constexpr std::uint32_t Vectors32Need = HasVectors32 ? library::processor
   return known != WalkKind::BlockByBlock ? known : ChosenWalkOnceAsked();
 }
 
+// A routine in the walk that the features chose, for Walks, a struct of its walks:
+// Vectors16, Vectors32 (called only where the build has it) and BlockByBlock, each taking
+// the routine's arguments. InKnownWalk, inlined into the routine, is a comparison and a
+// jump to a walk in vectors; everything else, the question to the processor and the walk
+// block by block included, is InChosenWalk's, kept out of it so that the routine saves
+// nothing and sets up no frame on its way to that jump.
+template <typename Walks, typename... Arguments>
+[[gnu::noinline]] __attribute__((no_sanitize("address"))) auto InChosenWalk(
+    Arguments... arguments) {
+  switch (ChosenWalk()) {
+    case WalkKind::Vectors32:
+      if constexpr (HasVectors32) {
+        return Walks::Vectors32(arguments...);
+      }
+      [[fallthrough]];
+    case WalkKind::Vectors16:
+      return Walks::Vectors16(arguments...);
+    case WalkKind::BlockByBlock:
+      break;
+  }
+  return Walks::BlockByBlock(arguments...);
+}
+
+template <typename Walks, typename... Arguments>
+[[gnu::always_inline]] inline auto InKnownWalk(Arguments... arguments) {
+  switch (KnownWalk()) {
+    case WalkKind::Vectors32:
+      if constexpr (HasVectors32) {
+        return Walks::Vectors32(arguments...);
+      }
+      [[fallthrough]];
+    case WalkKind::Vectors16:
+      return Walks::Vectors16(arguments...);
+    case WalkKind::BlockByBlock:
+      break;
+  }
+  return InChosenWalk<Walks>(arguments...);
+}
+
 }  // namespace library::text_blocks
