@@ -310,8 +310,8 @@ END_SYMBOL(SYMBOL(CompareInVectors16))
 
 // The text's first vector at EDI into XMM1 and its marks of zeros into XMM2 and EAX,
 // unless it reaches into the next page (on to .L\walk\()_head_at_page_end) or holds the
-// terminator (on to .L\walk\()_short_at_eax). XMM0 holds 0.
-.macro READ_HEAD walk
+// terminator (on to \ends, by default .L\walk\()_short_at_eax). XMM0 holds 0.
+.macro READ_HEAD walk, ends=.L\walk\()_short_at_eax
   movl %edi, %ecx
   andl $(PAGE - 1), %ecx
   cmpl $(PAGE - VECTOR), %ecx
@@ -321,7 +321,7 @@ END_SYMBOL(SYMBOL(CompareInVectors16))
   pcmpeqb %xmm0, %xmm2
   pmovmskb %xmm2, %eax
   testl %eax, %eax
-  jnz .L\walk\()_short_at_eax
+  jnz \ends
 .endm
 
 // The head of a text whose first vector reaches into the next page, its place in the
@@ -496,7 +496,10 @@ BEGIN_ROUTINE(SYMBOL(TrimInVectors16))
   movl 4(%esp), %edx          // the text
   testl %eax, %eax
   jz 3f
-  movzbl 8(%esp), %ecx        // the trimmed byte, in every byte of XMM1
+  // Most texts end in a byte that is kept: then the terminator is written again at once.
+  movzbl 8(%esp), %ecx        // the trimmed byte, then in every byte of XMM1
+  cmpb %cl, -1(%edx,%eax)
+  jne 5f
   imull $0x01010101, %ecx, %ecx
   movd %ecx, %xmm1
   pshufd $0, %xmm1, %xmm1
@@ -619,7 +622,7 @@ BEGIN_ROUTINE(SYMBOL(CapitaliseInVectors16))
   movl 16(%esp), %edi
   SET_CONSTANT_BASE
   pxor %xmm0, %xmm0
-  READ_HEAD capitalise
+  READ_HEAD capitalise, .Lcapitalise_head_holds_end
 .Lcapitalise_head:
   // The text's first 16 bytes, all of them its own, are in XMM1.
   STORE_CAPITALS 1, 2, movdqu, (%edi)
@@ -678,6 +681,18 @@ BEGIN_ROUTINE(SYMBOL(CapitaliseInVectors16))
   leal -VECTOR(%edx,%eax), %edx
   movdqu (%edx), %xmm1
   STORE_CAPITALS 1, 2, movdqu, (%edx)
+  jmp .Lcapitalise_return
+
+.Lcapitalise_head_holds_end:
+  // The whole text and its terminator lie in its first vector, in XMM1, with the marks of
+  // its zeros in EAX: where none of the text's bytes is a letter, nothing is written. ECX:
+  // the marks of the bytes up to the first zero.
+  leal -1(%eax), %ecx
+  xorl %eax, %ecx
+  LOWER_MARKS 1, 3
+  pmovmskb %xmm3, %edx
+  testl %ecx, %edx
+  jnz .Lcapitalise_short_at_eax
   jmp .Lcapitalise_return
 
   HEAD_AT_PAGE_END capitalise, "jmp .Lcapitalise_head"

@@ -63,11 +63,22 @@ DigitRun ReadDigitRun(const std::uint8_t* text) {
   return {value, false};
 }
 
-// Out of the parser's way: called last, it leaves the parser nothing to keep for it.
+// Out of the parser's way: called last, it leaves the parser nothing to keep for it. One
+// routine for each message, each taking its text's address itself, so that the parser
+// needs none: on a 32-bit position-independent build an address is found from the
+// instruction pointer, which the parser would otherwise find on every call.
 [[gnu::noinline, gnu::cold]] Result<std::int32_t> Complain(const char* message) {
   PutText(message);
   PutNewLine();
   return {0, true};
+}
+
+[[gnu::noinline, gnu::cold]] Result<std::int32_t> ComplainInvalid() {
+  return Complain(InvalidIntegerMessage);
+}
+
+[[gnu::noinline, gnu::cold]] Result<std::int32_t> ComplainOverflow() {
+  return Complain(OverflowMessage);
 }
 
 }  // namespace
@@ -96,11 +107,11 @@ Result<std::int32_t> ParseSigned(const char* text, std::uint32_t length) {
     ++place;
   }
   if (!IsDecimalDigit(*place)) {
-    return Complain(InvalidIntegerMessage);
+    return ComplainInvalid();
   }
   const DigitRun run = ReadDigitRun<MostSignedMagnitude>(place);
   if (run.exceeded || (run.value == MostSignedMagnitude && !negative)) {
-    return Complain(OverflowMessage);
+    return ComplainOverflow();
   }
   // Negated as unsigned, so that the magnitude 2147483648 gives -2147483648 without
   // a signed overflow; the conversion to signed is modular.

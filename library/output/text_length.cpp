@@ -42,55 +42,21 @@ using namespace library::text_blocks;
   return LengthFromBlockAfter(start, block);
 }
 
-// The length in the walk chosen once the processor is asked. Apart from TextLength, so
-// that TextLength's way to a walk in vectors keeps nothing on the stack: a store there
-// whose address matched that of a read of the text in its low twelve bits made the read
-// wait, in some runs, about 18 ns a call.
-[[gnu::noinline]] __attribute__((no_sanitize("address"))) std::uint32_t LengthInChosenWalk(
-    const char* text) {
-  switch (ChosenWalk()) {
-    case WalkKind::Vectors32:
-      if constexpr (HasVectors32) {
-        return LengthInVectors32(text);
-      }
-      [[fallthrough]];
-    case WalkKind::Vectors16:
-      return LengthInVectors16(text);
-    case WalkKind::BlockByBlock:
-      break;
+// The walks of TextLength, for InKnownWalk.
+struct LengthWalks {
+  static std::uint32_t Vectors16(const char* text) { return LengthInVectors16(text); }
+  static std::uint32_t Vectors32(const char* text) { return LengthInVectors32(text); }
+  __attribute__((no_sanitize("address"))) static std::uint32_t BlockByBlock(const char* text) {
+    return LengthBlockByBlock(text);
   }
-  return LengthBlockByBlock(text);
-}
+};
 
 }  // namespace
 
-// Where a block is a vector of 16 bytes, the one that holds the text's first byte is
-// looked at before any choice of walk: it holds most short texts whole, which are then
-// measured without a call or a question to the processor. A word holds few, and a build
-// of words goes to the walk chosen for this processor at once. That walk starts from the
-// text's first byte.
-__attribute__((no_sanitize("address"))) std::uint32_t TextLength(const char* text) {
-  if constexpr (Blocks::Size >= 16) {
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(text);
-    const std::uintptr_t block = start & ~(Blocks::Size - 1);
-    const Blocks::Marks marks = Blocks::MarksFrom(Blocks::ZeroMarks(Blocks::Load(block)),
-                                                  static_cast<unsigned>(start - block));
-    if (Blocks::AnyMarked(marks)) {
-      return static_cast<std::uint32_t>(block + Blocks::FirstMarked(marks) - start);
-    }
-  }
-  switch (KnownWalk()) {
-    case WalkKind::Vectors32:
-      if constexpr (HasVectors32) {
-        return LengthInVectors32(text);
-      }
-      [[fallthrough]];
-    case WalkKind::Vectors16:
-      return LengthInVectors16(text);
-    case WalkKind::BlockByBlock:
-      break;
-  }
-  return LengthInChosenWalk(text);
+// Straight to the walk chosen for this processor: a text of up to 32 bytes is measured
+// there with one read, where it holds the terminator.
+std::uint32_t TextLength(const char* text) {
+  return InKnownWalk<LengthWalks>(text);
 }
 
 __attribute__((no_sanitize("address"))) std::uint32_t OutputTextLength(const char* text) {
