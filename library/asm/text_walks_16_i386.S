@@ -311,7 +311,7 @@ END_SYMBOL(SYMBOL(CompareInVectors16))
 // The text's first vector at EDI into XMM1 and its marks of zeros into XMM2 and EAX,
 // unless it reaches into the next page (on to .L\walk\()_head_at_page_end) or holds the
 // terminator (on to \ends, by default .L\walk\()_short_at_eax). XMM0 holds 0.
-.macro READ_HEAD walk, ends=.L\walk\()_short_at_eax
+.macro READ_HEAD walk, ends
   movl %edi, %ecx
   andl $(PAGE - 1), %ecx
   cmpl $(PAGE - VECTOR), %ecx
@@ -321,7 +321,11 @@ END_SYMBOL(SYMBOL(CompareInVectors16))
   pcmpeqb %xmm0, %xmm2
   pmovmskb %xmm2, %eax
   testl %eax, %eax
+  .ifb \ends
+  jnz .L\walk\()_short_at_eax
+  .else
   jnz \ends
+  .endif
 .endm
 
 // The head of a text whose first vector reaches into the next page, its place in the
