@@ -44,8 +44,8 @@ using namespace library::text_blocks;
 
 // The walks of TextLength, for InKnownWalk.
 struct LengthWalks {
-  static constexpr auto Vectors16 = &LengthInVectors16;
-  static constexpr auto Vectors32 = &LengthInVectors32;
+  static std::uint32_t Vectors16(const char* text) { return LengthInVectors16(text); }
+  static std::uint32_t Vectors32(const char* text) { return LengthInVectors32(text); }
   __attribute__((no_sanitize("address"))) static std::uint32_t BlockByBlock(const char* text) {
     return LengthBlockByBlock(text);
   }

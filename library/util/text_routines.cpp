@@ -92,8 +92,12 @@ __attribute__((no_sanitize("address"))) Order CompareApart(const char* first, co
 // The routines' walks, for InKnownWalk and InChosenWalk of util/text_walks.hpp.
 
 struct CompareWalks {
-  static constexpr auto Vectors16 = &CompareInVectors16;
-  static constexpr auto Vectors32 = &CompareInVectors32;
+  static Order Vectors16(const char* first, const char* second) {
+    return CompareInVectors16(first, second);
+  }
+  static Order Vectors32(const char* first, const char* second) {
+    return CompareInVectors32(first, second);
+  }
   // The walk ends at the first difference or where both texts end together, so no result
   // depends on a byte past the terminator of either: a terminator against a byte is a
   // difference.
@@ -107,8 +111,8 @@ struct CompareWalks {
 };
 
 struct CopyWalks {
-  static constexpr auto Vectors16 = &CopyInVectors16;
-  static constexpr auto Vectors32 = &CopyInVectors32;
+  static void Vectors16(const char* source, char* target) { CopyInVectors16(source, target); }
+  static void Vectors32(const char* source, char* target) { CopyInVectors32(source, target); }
   // One pass over the source, a block at a time, which finds the terminator as it copies:
   // exactly the n + 1 bytes of the text and its terminator are written, and no other byte of
   // the target. Whole blocks of the source that hold no terminator are stored as they are;
@@ -146,8 +150,8 @@ struct CopyWalks {
 };
 
 struct TrimWalks {
-  static constexpr auto Vectors16 = &TrimInVectors16;
-  static constexpr auto Vectors32 = &TrimInVectors32;
+  static void Vectors16(char* text, std::uint8_t character) { TrimInVectors16(text, character); }
+  static void Vectors32(char* text, std::uint8_t character) { TrimInVectors32(text, character); }
   // One byte is written, the terminator, unless the text is empty. The trailing bytes are
   // looked at a block at a time from the end, every block inside the text; the walks in
   // vectors look the same way.
@@ -172,8 +176,8 @@ struct TrimWalks {
 };
 
 struct CapitaliseWalks {
-  static constexpr auto Vectors16 = &CapitaliseInVectors16;
-  static constexpr auto Vectors32 = &CapitaliseInVectors32;
+  static void Vectors16(char* text) { CapitaliseInVectors16(text); }
+  static void Vectors32(char* text) { CapitaliseInVectors32(text); }
   // Only the pieces that hold a lower-case letter are written, and only with bytes of the
   // text: a text that needs no change is not written to at all.
   static void BlockByBlock(char* text) { CapitaliseFew(text, TextLength(text)); }

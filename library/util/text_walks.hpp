@@ -62,14 +62,11 @@ inline constexpr std::uint32_t Vectors32Need = HasVectors32 ? library::processor
 }
 
 // A routine in the walk that the features chose, for Walks, a struct of its walks:
-// Vectors16 and Vectors32, the walks' own routines (Vectors32 taken only where the build
-// has it), and BlockByBlock, each taking the routine's arguments. InKnownWalk, inlined
-// into the routine, chooses between the walks in vectors, where the features are known,
-// and InChosenWalk, which asks for them and holds the walk block by block, and jumps to
-// the one chosen: one jump, through a register, to which the routine's arguments go on
-// where they came. (Two jumps, each direct, made a 32-bit build load the arguments and
-// store them again before one of them, and the walk's first read of them wait for that
-// store.)
+// Vectors16, Vectors32 (called only where the build has it) and BlockByBlock, each taking
+// the routine's arguments. InKnownWalk, inlined into the routine, is a comparison and a
+// jump to a walk in vectors; everything else, the question to the processor and the walk
+// block by block included, is InChosenWalk's, kept out of it so that the routine saves
+// nothing and sets up no frame on its way to that jump.
 template <typename Walks, typename... Arguments>
 [[gnu::noinline]] __attribute__((no_sanitize("address"))) auto InChosenWalk(
     Arguments... arguments) {
@@ -89,17 +86,18 @@ template <typename Walks, typename... Arguments>
 
 template <typename Walks, typename... Arguments>
 [[gnu::always_inline]] inline auto InKnownWalk(Arguments... arguments) {
-  const WalkKind known = KnownWalk();
-  auto* walk = &InChosenWalk<Walks, Arguments...>;
-  if (known == WalkKind::Vectors16) {
-    walk = Walks::Vectors16;
+  switch (KnownWalk()) {
+    case WalkKind::Vectors32:
+      if constexpr (HasVectors32) {
+        return Walks::Vectors32(arguments...);
+      }
+      [[fallthrough]];
+    case WalkKind::Vectors16:
+      return Walks::Vectors16(arguments...);
+    case WalkKind::BlockByBlock:
+      break;
   }
-  if constexpr (HasVectors32) {
-    if (known == WalkKind::Vectors32) {
-      walk = Walks::Vectors32;
-    }
-  }
-  return walk(arguments...);
+  return InChosenWalk<Walks>(arguments...);
 }
 
 }  // namespace library::text_blocks
