@@ -67,8 +67,21 @@
   \done
 
 .Llength_after_head\@:
-  // ECX: the first aligned vector not looked at.
+  // The vector after: most short texts end there, and are measured without a jump.
   leal VECTOR(%edx), %ecx
+  movdqa (%ecx), %xmm1
+  pcmpeqb %xmm0, %xmm1
+  pmovmskb %xmm1, %eax
+  testl %eax, %eax
+  jz .Llength_past_second\@
+  bsfl %eax, %eax
+  addl %ecx, %eax
+  subl \text, %eax
+  \done
+
+.Llength_past_second\@:
+  // ECX: the first aligned vector not looked at.
+  addl $VECTOR, %ecx
   .rept 3
   testl $(ROUND - VECTOR), %ecx
   jz .Llength_rounds\@
@@ -203,12 +216,44 @@ BEGIN_ROUTINE(SYMBOL(CompareInVectors16))
   movl 12(%esp), %edi
   movl 16(%esp), %esi
   pxor %xmm0, %xmm0
+  // The later of the two texts' places in their pages: where both texts' first 32 bytes
+  // lie in their pages, they are compared in two unaligned vectors; where only the first
+  // 16, in one.
   movl %edi, %eax
   andl $(PAGE - 1), %eax
-  cmpl $(PAGE - VECTOR), %eax
-  ja .Lcompare_head_bytes
-  movl %esi, %eax
-  andl $(PAGE - 1), %eax
+  movl %esi, %ecx
+  andl $(PAGE - 1), %ecx
+  cmpl %ecx, %eax
+  cmovbl %ecx, %eax
+  cmpl $(PAGE - 2 * VECTOR), %eax
+  ja .Lcompare_head_near_page_end
+  STOPS movdqu, (%edi), (%esi), 1, 2
+  pcmpeqb %xmm0, %xmm2
+  pmovmskb %xmm2, %eax
+  testl %eax, %eax
+  jnz .Lcompare_stop
+  STOPS movdqu, VECTOR(%edi), VECTOR(%esi), 1, 2
+  pcmpeqb %xmm0, %xmm2
+  pmovmskb %xmm2, %eax
+  testl %eax, %eax
+  jz .Lcompare_past_head
+  // The texts part or end in their second 16 bytes: the way of most short texts, which
+  // takes no jump.
+  bsfl %eax, %eax
+  addl $VECTOR, %eax
+  RETURN_ORDER_AT_EAX
+
+.Lcompare_past_head:
+  // On to an aligned vector of the first text after its first 16 bytes, at most 32 bytes
+  // on, and the second as far.
+  leal (2 * VECTOR)(%edi), %eax
+  andl $-VECTOR, %eax
+  subl %edi, %eax
+  addl %eax, %edi
+  addl %eax, %esi
+  jmp .Lcompare_vectors
+
+.Lcompare_head_near_page_end:
   cmpl $(PAGE - VECTOR), %eax
   ja .Lcompare_head_bytes
   STOPS movdqu, (%edi), (%esi), 1, 2
@@ -224,6 +269,7 @@ BEGIN_ROUTINE(SYMBOL(CompareInVectors16))
   addl %eax, %edi
   addl %eax, %esi
   jmp .Lcompare_vectors
+
 
 .Lcompare_head_bytes:
   // A byte at a time up to the first text's next aligned vector.
@@ -493,17 +539,24 @@ END_SYMBOL(SYMBOL(CopyInVectors16))
 
   WALK_SECTION(TrimInVectors16)
   .p2align 4
-BEGIN_ROUTINE(SYMBOL(TrimInVectors16))
-  movl 4(%esp), %edx
-  LENGTH_OF_TEXT "jmp .Ltrim_length", 4(%esp)
-.Ltrim_length:
+// The trim once the length is in EAX: most texts end in a byte that is kept, and then
+// the terminator is written again at once, without a jump.
+.macro TRIM_AFTER_LENGTH
   movl 4(%esp), %edx          // the text
   testl %eax, %eax
-  jz 3f
-  // Most texts end in a byte that is kept: then the terminator is written again at once.
-  movzbl 8(%esp), %ecx        // the trimmed byte, then in every byte of XMM1
+  jz .Ltrim_return
+  movzbl 8(%esp), %ecx        // the trimmed byte
   cmpb %cl, -1(%edx,%eax)
-  jne 5f
+  je .Ltrim_back
+  movb $0, (%edx,%eax)
+  ret
+.endm
+
+BEGIN_ROUTINE(SYMBOL(TrimInVectors16))
+  movl 4(%esp), %edx
+  LENGTH_OF_TEXT TRIM_AFTER_LENGTH, 4(%esp)
+.Ltrim_back:
+  // ECX: the trimmed byte, then in every byte of XMM1.
   imull $0x01010101, %ecx, %ecx
   movd %ecx, %xmm1
   pshufd $0, %xmm1, %xmm1
@@ -533,7 +586,7 @@ BEGIN_ROUTINE(SYMBOL(TrimInVectors16))
   leal -(VECTOR - 1)(%eax,%ecx), %eax
 5:
   movb $0, (%edx,%eax)
-3:
+.Ltrim_return:
   ret
 END_SYMBOL(SYMBOL(TrimInVectors16))
 
@@ -548,7 +601,7 @@ END_SYMBOL(SYMBOL(TrimInVectors16))
 // the text, and none where the text needs no change.
 //
 // Registers: EDI the text, EDX the aligned vectors of the walk, ESI the count of a short
-// text's bytes, EBX the base of the constants (on ELF), XMM0 0, XMM5 -'a' in the rounds,
+// text's bytes, EBX the base of the constants (on ELF), XMM0 0, XMM5 -'a' past the head,
 // XMM6 the scratch of the letter marks.
 
   CONSTANTS_SECTION
@@ -585,15 +638,13 @@ END_SYMBOL(SYMBOL(TrimInVectors16))
 .endm
 
 // The aligned vector \n of the four at EDX: capitals where it holds a letter; at the
-// terminator, on to the end.
+// terminator, on to the end. It is tested as a round is, coarsely, with -'a' in XMM5, then
+// for the terminator, and its piece for letters.
 .macro CAPITALISE_VECTOR n
   movdqa (\n*VECTOR)(%edx), %xmm1
-  movdqa %xmm1, %xmm2
-  psubb CONSTANT(.Lletter_a), %xmm2
   movdqa %xmm1, %xmm3
-  paddusb CONSTANT(.Ltwenty_five), %xmm3
-  pminub %xmm2, %xmm3
-  psubusb CONSTANT(.Ltwenty_five), %xmm3
+  paddb %xmm5, %xmm3
+  psubusb %xmm5, %xmm3
   pcmpeqb %xmm0, %xmm3
   pmovmskb %xmm3, %eax
   testl %eax, %eax
@@ -630,6 +681,29 @@ BEGIN_ROUTINE(SYMBOL(CapitaliseInVectors16))
 .Lcapitalise_head:
   // The text's first 16 bytes, all of them its own, are in XMM1.
   STORE_CAPITALS 1, 2, movdqu, (%edi)
+  // Where the 16 bytes after them lie in the page too and hold the terminator, the last
+  // piece is the 16 bytes that end there: the way of most short texts, with no further
+  // jump.
+  movl %edi, %ecx
+  andl $(PAGE - 1), %ecx
+  cmpl $(PAGE - 2 * VECTOR), %ecx
+  ja .Lcapitalise_past_head
+  movdqu VECTOR(%edi), %xmm1
+  pcmpeqb %xmm0, %xmm1
+  pmovmskb %xmm1, %eax
+  testl %eax, %eax
+  jz .Lcapitalise_past_head
+  bsfl %eax, %eax
+  leal (%edi,%eax), %edx
+  movdqu (%edx), %xmm1
+  STORE_CAPITALS 1, 2, movdqu, (%edx)
+  popl %edi
+  popl %esi
+  popl %ebx
+  ret
+
+.Lcapitalise_past_head:
+  movdqa CONSTANT(.Lless_letter_a), %xmm5
   // EDX: the first aligned vector not wholly looked at.
   movl %edi, %edx
   andl $-VECTOR, %edx
@@ -642,7 +716,6 @@ BEGIN_ROUTINE(SYMBOL(CapitaliseInVectors16))
   .endr
 
 .Lcapitalise_rounds:
-  movdqa CONSTANT(.Lless_letter_a), %xmm5
   .p2align 4
 .Lcapitalise_round:
   movdqa (%edx), %xmm1
@@ -675,17 +748,20 @@ BEGIN_ROUTINE(SYMBOL(CapitaliseInVectors16))
   // The terminator is in vector n of the four at EDX, at the place of EAX's first mark,
   // and the text holds at least 16 bytes before it: the last piece is the 16 bytes that
   // end there.
-  .irp n, 0, 1, 2, 3
+  .irp n, 3, 2, 1
 .Lcapitalise_end_\n:
   addl $(\n*VECTOR), %edx
-  jmp .Lcapitalise_end
+  jmp .Lcapitalise_end_0
   .endr
-.Lcapitalise_end:
+.Lcapitalise_end_0:
   bsfl %eax, %eax
   leal -VECTOR(%edx,%eax), %edx
   movdqu (%edx), %xmm1
   STORE_CAPITALS 1, 2, movdqu, (%edx)
-  jmp .Lcapitalise_return
+  popl %edi
+  popl %esi
+  popl %ebx
+  ret
 
 .Lcapitalise_head_holds_end:
   // The whole text and its terminator lie in its first vector, in XMM1, with the marks of

@@ -66,9 +66,11 @@ inline constexpr std::uint32_t Vectors32Need = HasVectors32 ? library::processor
 // the routine's arguments. InKnownWalk, inlined into the routine, is a comparison and a
 // jump to a walk in vectors; everything else, the question to the processor and the walk
 // block by block included, is InChosenWalk's, kept out of it so that the routine saves
-// nothing and sets up no frame on its way to that jump.
+// nothing and sets up no frame on its way to that jump, and cold, so that the way to a
+// walk in vectors is the one that takes no branch: on the short texts of a 32-bit build,
+// every branch taken shows in the time.
 template <typename Walks, typename... Arguments>
-[[gnu::noinline]] __attribute__((no_sanitize("address"))) auto InChosenWalk(
+[[gnu::noinline, gnu::cold]] __attribute__((no_sanitize("address"))) auto InChosenWalk(
     Arguments... arguments) {
   switch (ChosenWalk()) {
     case WalkKind::Vectors32:
