@@ -6,7 +6,9 @@
 
 #include "library/asm/processor_features.inc"
 
-// Under symbols of the library's own, so that a program may use these names.
+// Under symbols of the library's own, so that a program may use these names; hidden, as
+// library/asm/text_walks.hpp says why.
+#pragma GCC visibility push(hidden)
 extern "C" {
 // 0 at load; once the questions were asked, FeaturesAsked and the bits of what was found.
 extern std::uint32_t ProcessorFeatures __asm__("cotter_ProcessorFeatures");
@@ -15,6 +17,7 @@ extern std::uint32_t ProcessorFeatures __asm__("cotter_ProcessorFeatures");
 // ProcessorFeatures and returns it. Changes nothing that a C routine may not change.
 std::uint32_t AskProcessorFeatures() __asm__("cotter_AskProcessorFeatures");
 }
+#pragma GCC visibility pop
 
 namespace library::processor {
 
@@ -24,6 +27,9 @@ inline constexpr std::uint32_t Avx2Usable = PROCESSOR_AVX2_USABLE;
 inline constexpr std::uint32_t XsaveAvxUsable = PROCESSOR_XSAVE_AVX_USABLE;
 // FXSAVE and FXRSTOR.
 inline constexpr std::uint32_t FxsrUsable = PROCESSOR_FXSR_USABLE;
+// 128-bit integer vector instructions: every 64-bit processor has them, a 32-bit one may
+// not.
+inline constexpr std::uint32_t Sse2Usable = PROCESSOR_SSE2_USABLE;
 // The program runs on valgrind's simulated processor, whose memcheck reports every load
 // that takes no byte of a heap block.
 inline constexpr std::uint32_t UnderValgrind = PROCESSOR_UNDER_VALGRIND;

@@ -8,6 +8,7 @@
 
 #define EFLAGS_ID (1 << 21)
 #define LEAF1_EDX_FXSR (1 << 24)
+#define LEAF1_EDX_SSE2 (1 << 26)
 #define LEAF1_ECX_XSAVE (1 << 26)
 #define LEAF1_ECX_OSXSAVE (1 << 27)
 #define LEAF1_ECX_AVX (1 << 28)
@@ -60,6 +61,10 @@ BEGIN_ROUTINE(cotter_AskProcessorFeatures)
   testl $LEAF1_EDX_FXSR, %edx
   jz 1f
   orl $PROCESSOR_FXSR_USABLE, %esi
+1:
+  testl $LEAF1_EDX_SSE2, %edx
+  jz 1f
+  orl $PROCESSOR_SSE2_USABLE, %esi
 1:
   movl LEAF1_ECX(%esp), %eax
   andl $(LEAF1_ECX_XSAVE | LEAF1_ECX_OSXSAVE), %eax

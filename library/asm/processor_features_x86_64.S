@@ -8,6 +8,7 @@
 
 // The bits of CPUID's answers that the questions look at.
 #define LEAF1_EDX_FXSR (1 << 24)
+#define LEAF1_EDX_SSE2 (1 << 26)
 #define LEAF1_ECX_XSAVE (1 << 26)
 #define LEAF1_ECX_OSXSAVE (1 << 27)
 #define LEAF1_ECX_AVX (1 << 28)
@@ -40,6 +41,10 @@ BEGIN_ROUTINE(cotter_AskProcessorFeatures)
   testl $LEAF1_EDX_FXSR, %edx
   jz 1f
   orl $PROCESSOR_FXSR_USABLE, %r8d
+1:
+  testl $LEAF1_EDX_SSE2, %edx
+  jz 1f
+  orl $PROCESSOR_SSE2_USABLE, %r8d
 1:
   // XGETBV exists once the system has enabled XSAVE.
   movl %r10d, %eax

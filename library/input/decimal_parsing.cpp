@@ -40,27 +40,45 @@ struct DigitRun {
   bool exceeded;  // the value went beyond the limit; digits were read no further
 };
 
-// Reads the digit run that starts at text. The value is kept in 64 bits, where one
-// more digit cannot wrap it, so a single comparison per digit finds the run going
-// beyond limit; whatever follows then cannot bring it back, so reading stops there.
+// Reads the digit run that starts at text, in 32 bits, the width of the result, which a
+// 32-bit processor multiplies and adds in one step each. One more digit may follow a
+// value below a tenth of limit whatever it is; at that tenth only a digit up to the last
+// of limit; above it none. So the one comparison made for every digit is with the tenth,
+// and the exact test behind it runs only where the value has come that far. A run that
+// goes beyond limit cannot come back whatever follows, so reading stops there.
 template <std::uint32_t Limit>
 DigitRun ReadDigitRun(const std::uint8_t* text) {
-  std::uint64_t value = 0;
+  constexpr std::uint32_t Tenth = Limit / 10;
+  constexpr std::uint32_t LastDigit = Limit % 10;
+  std::uint32_t value = 0;
   for (std::uint32_t digit = *text - std::uint32_t{'0'}; digit < 10;
        digit = *++text - std::uint32_t{'0'}) {
-    value = value * 10 + digit;
-    if (value > Limit) {
-      return {0, true};
+    if (value >= Tenth) [[unlikely]] {
+      if (value > Tenth || digit > LastDigit) {
+        return {0, true};
+      }
     }
+    value = value * 10 + digit;
   }
-  return {static_cast<std::uint32_t>(value), false};
+  return {value, false};
 }
 
-// Out of the parser's way: called last, it leaves the parser nothing to keep for it.
+// Out of the parser's way: called last, it leaves the parser nothing to keep for it. One
+// routine for each message, each taking its text's address itself, so that the parser
+// needs none: on a 32-bit position-independent build an address is found from the
+// instruction pointer, which the parser would otherwise find on every call.
 [[gnu::noinline, gnu::cold]] Result<std::int32_t> Complain(const char* message) {
   PutText(message);
   PutNewLine();
   return {0, true};
+}
+
+[[gnu::noinline, gnu::cold]] Result<std::int32_t> ComplainInvalid() {
+  return Complain(InvalidIntegerMessage);
+}
+
+[[gnu::noinline, gnu::cold]] Result<std::int32_t> ComplainOverflow() {
+  return Complain(OverflowMessage);
 }
 
 }  // namespace
@@ -89,11 +107,11 @@ Result<std::int32_t> ParseSigned(const char* text, std::uint32_t length) {
     ++place;
   }
   if (!IsDecimalDigit(*place)) {
-    return Complain(InvalidIntegerMessage);
+    return ComplainInvalid();
   }
   const DigitRun run = ReadDigitRun<MostSignedMagnitude>(place);
   if (run.exceeded || (run.value == MostSignedMagnitude && !negative)) {
-    return Complain(OverflowMessage);
+    return ComplainOverflow();
   }
   // Negated as unsigned, so that the magnitude 2147483648 gives -2147483648 without
   // a signed overflow; the conversion to signed is modular.

@@ -1,3 +1,5 @@
+#include "library/output/text_length.hpp"
+
 #include "library/library.hpp"
 #include "library/util/text_blocks.hpp"
 #include "library/util/text_walks.hpp"
@@ -26,34 +28,10 @@ using namespace library::text_blocks;
   return static_cast<std::uint32_t>(block + Blocks::FirstMarked(marks) - start);
 }
 
-// The length of a text whose first aligned block, at block, holds no terminator, in the
-// walk chosen once the processor is asked. Apart from TextLength, so that TextLength's way
-// to a walk in vectors keeps nothing on the stack: a store there whose address matched
-// that of a read of the text in its low twelve bits made the read wait, in some runs,
-// about 18 ns a call.
-[[maybe_unused, gnu::noinline]] __attribute__((no_sanitize("address"))) std::uint32_t
-LengthPastFirstBlock(const char* text, std::uintptr_t block) {
-  if constexpr (ChoosesWalk) {
-    switch (ChosenWalk()) {
-      case WalkKind::Vectors32:
-        return LengthInVectors32(text);
-      case WalkKind::Vectors16:
-        return LengthInVectors16(text);
-      case WalkKind::BlockByBlock:
-        break;
-    }
-  }
-  return LengthFromBlockAfter(reinterpret_cast<std::uintptr_t>(text), block);
-}
-
-}  // namespace
-
-// The aligned block that holds the text's first byte first, before any choice of walk, so
-// that a short text is measured without asking the processor anything; then, on a 64-bit
-// build, the walk chosen for this processor, which starts again from the text's first
-// byte. text_blocks.hpp says why the bytes outside the text that the first and the last
-// block hold may be read.
-__attribute__((no_sanitize("address"))) std::uint32_t TextLength(const char* text) {
+// The length of a text block by block, from the aligned block that holds its first byte,
+// whose bytes before the text are left out. text_blocks.hpp says why the bytes outside
+// the text that the first and the last block hold may be read.
+[[gnu::always_inline]] inline std::uint32_t LengthBlockByBlock(const char* text) {
   const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(text);
   const std::uintptr_t block = start & ~(Blocks::Size - 1);
   const Blocks::Marks marks = Blocks::MarksFrom(Blocks::ZeroMarks(Blocks::Load(block)),
@@ -61,17 +39,26 @@ __attribute__((no_sanitize("address"))) std::uint32_t TextLength(const char* tex
   if (Blocks::AnyMarked(marks)) {
     return static_cast<std::uint32_t>(block + Blocks::FirstMarked(marks) - start);
   }
-  if constexpr (ChoosesWalk) {
-    switch (KnownWalk()) {
-      case WalkKind::Vectors32:
-        return LengthInVectors32(text);
-      case WalkKind::Vectors16:
-        return LengthInVectors16(text);
-      case WalkKind::BlockByBlock:
-        break;
-    }
-    return LengthPastFirstBlock(text, block);
-  } else {
-    return LengthFromBlockAfter(start, block);
+  return LengthFromBlockAfter(start, block);
+}
+
+// The walks of TextLength, for InKnownWalk.
+struct LengthWalks {
+  static std::uint32_t Vectors16(const char* text) { return LengthInVectors16(text); }
+  static std::uint32_t Vectors32(const char* text) { return LengthInVectors32(text); }
+  __attribute__((no_sanitize("address"))) static std::uint32_t BlockByBlock(const char* text) {
+    return LengthBlockByBlock(text);
   }
+};
+
+}  // namespace
+
+// Straight to the walk chosen for this processor: a text of up to 32 bytes is measured
+// there with one read, where it holds the terminator.
+std::uint32_t TextLength(const char* text) {
+  return InKnownWalk<LengthWalks>(text);
+}
+
+__attribute__((no_sanitize("address"))) std::uint32_t OutputTextLength(const char* text) {
+  return LengthBlockByBlock(text);
 }

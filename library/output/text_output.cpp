@@ -1,6 +1,7 @@
 // Texts, single characters and line ends.
 #include "library/internal.hpp"
 #include "library/library.hpp"
+#include "library/output/text_length.hpp"
 
 namespace {
 
@@ -9,7 +10,7 @@ constexpr char LineEnd[] = "\r\n";
 }  // namespace
 
 void PutText(const char* text) {
-  PutBytes(text, TextLength(text));
+  PutBytes(text, OutputTextLength(text));
 }
 
 void PutChar(std::uint8_t character) {

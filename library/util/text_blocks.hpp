@@ -4,6 +4,8 @@
 // A block is an aligned run of bytes that the processor reads in one step: on a 64-bit
 // build a vector of 16 bytes, on a 32-bit build a machine word (a 32-bit build cannot
 // count on vector registers, and the compiler would take a vector apart byte by byte).
+// These are the walks of a program under valgrind, and of a 32-bit processor without
+// SSE2; elsewhere the walks of library/asm/text_walks.hpp run.
 // A routine reads the aligned block that holds a text's first byte and then one block
 // after another, and reads a block only once it knows that the block holds a byte of the
 // text: that the block before held no terminator. An aligned block never crosses a page,
@@ -365,11 +367,9 @@ template <typename B>
   }
 }
 
-// Does this build choose its way of reading texts when the program runs? Only 64-bit
-// builds do; a 32-bit build reads words one after another, which keeps the small program
-// small.
-inline constexpr bool ChoosesWalk = sizeof(std::uintptr_t) == 8;
-
-using Blocks = BlocksOf<std::conditional_t<ChoosesWalk, VectorBlocks<16>, WordBlocks>>;
+// The blocks of the walk that every build has: vectors of 16 bytes on a 64-bit build,
+// machine words on a 32-bit one, whose processor may have no vectors.
+using Blocks =
+    BlocksOf<std::conditional_t<sizeof(std::uintptr_t) == 8, VectorBlocks<16>, WordBlocks>>;
 
 }  // namespace library::text_blocks

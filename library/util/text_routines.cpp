@@ -10,12 +10,10 @@ namespace {
 using library::text_blocks::Blocks;
 using library::text_blocks::BytesAt;
 using library::text_blocks::CapitaliseFew;
-using library::text_blocks::ChoosesWalk;
-using library::text_blocks::ChosenWalk;
 using library::text_blocks::CompareBytes;
 using library::text_blocks::CopyFew;
+using library::text_blocks::InKnownWalk;
 using library::text_blocks::OrderOf;
-using library::text_blocks::WalkKind;
 
 const std::uint8_t* BytesOf(const void* text) {
   return static_cast<const std::uint8_t*>(text);
@@ -91,116 +89,114 @@ __attribute__((no_sanitize("address"))) Order CompareApart(const char* first, co
   return CompareBytes(a, b);
 }
 
-}  // namespace
+// The routines' walks, for InKnownWalk and InChosenWalk of util/text_walks.hpp.
 
-// The walk ends at the first difference or where both texts end together, so no result
-// depends on a byte past the terminator of either: a terminator against a byte is a
-// difference.
-Order TextCompare(const char* first, const char* second) {
-  if constexpr (ChoosesWalk) {
-    switch (ChosenWalk()) {
-      case WalkKind::Vectors32:
-        return CompareInVectors32(first, second);
-      case WalkKind::Vectors16:
-        return CompareInVectors16(first, second);
-      case WalkKind::BlockByBlock:
-        break;
+struct CompareWalks {
+  static Order Vectors16(const char* first, const char* second) {
+    return CompareInVectors16(first, second);
+  }
+  static Order Vectors32(const char* first, const char* second) {
+    return CompareInVectors32(first, second);
+  }
+  // The walk ends at the first difference or where both texts end together, so no result
+  // depends on a byte past the terminator of either: a terminator against a byte is a
+  // difference.
+  __attribute__((no_sanitize("address"))) static Order BlockByBlock(const char* first,
+                                                                    const char* second) {
+    if (AddressOf(first) % Blocks::Size == AddressOf(second) % Blocks::Size) {
+      return CompareAlike(first, second);
     }
+    return CompareApart(first, second);
   }
-  if (AddressOf(first) % Blocks::Size == AddressOf(second) % Blocks::Size) {
-    return CompareAlike(first, second);
-  }
-  return CompareApart(first, second);
-}
+};
 
-// One pass over the source, a block at a time, which finds the terminator as it copies:
-// exactly the n + 1 bytes of the text and its terminator are written, and no other byte of
-// the target. Whole blocks of the source that hold no terminator are stored as they are;
-// the text's first and last bytes are copied from unaligned places inside the text. The
-// walks in vectors copy the same way.
-__attribute__((no_sanitize("address"))) void TextCopy(const char* source, char* target) {
-  if constexpr (ChoosesWalk) {
-    switch (ChosenWalk()) {
-      case WalkKind::Vectors32:
-        return CopyInVectors32(source, target);
-      case WalkKind::Vectors16:
-        return CopyInVectors16(source, target);
-      case WalkKind::BlockByBlock:
-        break;
-    }
-  }
-  const std::uintptr_t start = AddressOf(source);
-  std::uintptr_t block = start & ~(Blocks::Size - 1);
-  Blocks::Marks marks = Blocks::MarksFrom(Blocks::ZeroMarks(Blocks::Load(block)),
-                                          static_cast<unsigned>(start - block));
-  if (Blocks::AnyMarked(marks)) {
-    CopyFew<Blocks>(source, target, block + Blocks::FirstMarked(marks) + 1 - start);
-    return;
-  }
-  block += Blocks::Size;
-  Blocks::Block current = Blocks::Load(block);
-  marks = Blocks::ZeroMarks(current);
-  if (Blocks::AnyMarked(marks)) {
-    CopyFew<Blocks>(source, target, block + Blocks::FirstMarked(marks) + 1 - start);
-    return;
-  }
-  // Neither the text's first Blocks::Size bytes nor this block hold the terminator.
-  Blocks::StoreUnaligned(target, Blocks::LoadUnaligned(source));
-  do {
-    Blocks::StoreUnaligned(target + (block - start), current);
-    block += Blocks::Size;
-    current = Blocks::Load(block);
-    marks = Blocks::ZeroMarks(current);
-  } while (!Blocks::AnyMarked(marks));
-  const std::uintptr_t count = block + Blocks::FirstMarked(marks) + 1 - start;
-  Blocks::StoreUnaligned(target + count - Blocks::Size,
-                         Blocks::LoadUnaligned(source + count - Blocks::Size));
-}
-
-// One byte is written, the terminator, unless the text is empty. The trailing bytes are
-// looked at a block at a time from the end, every block inside the text; the walks in
-// vectors look the same way.
-void TextTrimTrailing(char* text, std::uint8_t character) {
-  if constexpr (ChoosesWalk) {
-    switch (ChosenWalk()) {
-      case WalkKind::Vectors32:
-        return TrimInVectors32(text, character);
-      case WalkKind::Vectors16:
-        return TrimInVectors16(text, character);
-      case WalkKind::BlockByBlock:
-        break;
-    }
-  }
-  std::uintptr_t length = TextLength(text);
-  if (length == 0) {
-    return;
-  }
-  for (; length >= Blocks::Size; length -= Blocks::Size) {
-    const Blocks::Marks kept =
-        Blocks::DifferMarks(Blocks::LoadUnaligned(text + length - Blocks::Size), character);
-    if (Blocks::AnyMarked(kept)) {
-      text[length - Blocks::Size + Blocks::LastMarked(kept) + 1] = 0;
+struct CopyWalks {
+  static void Vectors16(const char* source, char* target) { CopyInVectors16(source, target); }
+  static void Vectors32(const char* source, char* target) { CopyInVectors32(source, target); }
+  // One pass over the source, a block at a time, which finds the terminator as it copies:
+  // exactly the n + 1 bytes of the text and its terminator are written, and no other byte of
+  // the target. Whole blocks of the source that hold no terminator are stored as they are;
+  // the text's first and last bytes are copied from unaligned places inside the text. The
+  // walks in vectors copy the same way.
+  __attribute__((no_sanitize("address"))) static void BlockByBlock(const char* source,
+                                                                   char* target) {
+    const std::uintptr_t start = AddressOf(source);
+    std::uintptr_t block = start & ~(Blocks::Size - 1);
+    Blocks::Marks marks = Blocks::MarksFrom(Blocks::ZeroMarks(Blocks::Load(block)),
+                                            static_cast<unsigned>(start - block));
+    if (Blocks::AnyMarked(marks)) {
+      CopyFew<Blocks>(source, target, block + Blocks::FirstMarked(marks) + 1 - start);
       return;
     }
+    block += Blocks::Size;
+    Blocks::Block current = Blocks::Load(block);
+    marks = Blocks::ZeroMarks(current);
+    if (Blocks::AnyMarked(marks)) {
+      CopyFew<Blocks>(source, target, block + Blocks::FirstMarked(marks) + 1 - start);
+      return;
+    }
+    // Neither the text's first Blocks::Size bytes nor this block hold the terminator.
+    Blocks::StoreUnaligned(target, Blocks::LoadUnaligned(source));
+    do {
+      Blocks::StoreUnaligned(target + (block - start), current);
+      block += Blocks::Size;
+      current = Blocks::Load(block);
+      marks = Blocks::ZeroMarks(current);
+    } while (!Blocks::AnyMarked(marks));
+    const std::uintptr_t count = block + Blocks::FirstMarked(marks) + 1 - start;
+    Blocks::StoreUnaligned(target + count - Blocks::Size,
+                           Blocks::LoadUnaligned(source + count - Blocks::Size));
   }
-  while (length > 0 && static_cast<std::uint8_t>(text[length - 1]) == character) {
-    --length;
+};
+
+struct TrimWalks {
+  static void Vectors16(char* text, std::uint8_t character) { TrimInVectors16(text, character); }
+  static void Vectors32(char* text, std::uint8_t character) { TrimInVectors32(text, character); }
+  // One byte is written, the terminator, unless the text is empty. The trailing bytes are
+  // looked at a block at a time from the end, every block inside the text; the walks in
+  // vectors look the same way.
+  static void BlockByBlock(char* text, std::uint8_t character) {
+    std::uintptr_t length = TextLength(text);
+    if (length == 0) {
+      return;
+    }
+    for (; length >= Blocks::Size; length -= Blocks::Size) {
+      const Blocks::Marks kept =
+          Blocks::DifferMarks(Blocks::LoadUnaligned(text + length - Blocks::Size), character);
+      if (Blocks::AnyMarked(kept)) {
+        text[length - Blocks::Size + Blocks::LastMarked(kept) + 1] = 0;
+        return;
+      }
+    }
+    while (length > 0 && static_cast<std::uint8_t>(text[length - 1]) == character) {
+      --length;
+    }
+    text[length] = 0;
   }
-  text[length] = 0;
+};
+
+struct CapitaliseWalks {
+  static void Vectors16(char* text) { CapitaliseInVectors16(text); }
+  static void Vectors32(char* text) { CapitaliseInVectors32(text); }
+  // Only the pieces that hold a lower-case letter are written, and only with bytes of the
+  // text: a text that needs no change is not written to at all.
+  static void BlockByBlock(char* text) { CapitaliseFew(text, TextLength(text)); }
+};
+
+}  // namespace
+
+Order TextCompare(const char* first, const char* second) {
+  return InKnownWalk<CompareWalks>(first, second);
 }
 
-// Only the pieces that hold a lower-case letter are written, and only with bytes of the
-// text: a text that needs no change is not written to at all.
+void TextCopy(const char* source, char* target) {
+  InKnownWalk<CopyWalks>(source, target);
+}
+
+void TextTrimTrailing(char* text, std::uint8_t character) {
+  InKnownWalk<TrimWalks>(text, character);
+}
+
 void TextToUpper(char* text) {
-  if constexpr (ChoosesWalk) {
-    switch (ChosenWalk()) {
-      case WalkKind::Vectors32:
-        return CapitaliseInVectors32(text);
-      case WalkKind::Vectors16:
-        return CapitaliseInVectors16(text);
-      case WalkKind::BlockByBlock:
-        break;
-    }
-  }
-  CapitaliseFew(text, TextLength(text));
+  InKnownWalk<CapitaliseWalks>(text);
 }

@@ -59,6 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
         UnsignedCase{"99999999999999999999", TextItself, {0, true}},
         UnsignedCase{"00004294967295", TextItself, {4294967295u, false}},
         UnsignedCase{"429496729", TextItself, {429496729u, false}},
+        // A tenth of the limit followed by each kind of last digit, and a value just
+        // below the tenth followed by the largest.
+        UnsignedCase{"4294967290", TextItself, {4294967290u, false}},
+        UnsignedCase{"4294967299", TextItself, {0, true}},
+        UnsignedCase{"4294967289", TextItself, {4294967289u, false}},
+        UnsignedCase{"4294967289999", TextItself, {0, true}},
         // No sign is taken: a sign is a run of no digits.
         UnsignedCase{"-5", TextItself, {0, false}}, UnsignedCase{"+5", TextItself, {0, false}},
         UnsignedCase{"  -5", TextItself, {0, false}}, UnsignedCase{"abc", TextItself, {0, false}},
@@ -144,6 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
         SignedCase{"4294967296", TextItself, {0, true}, Overflow},
         SignedCase{"-99999999999999999999", TextItself, {0, true}, Overflow},
         SignedCase{"2147483648x", TextItself, {0, true}, Overflow},
+        // A tenth of the largest magnitude followed by each kind of last digit, and a
+        // magnitude just below the tenth followed by the largest digit.
+        SignedCase{"-2147483640", TextItself, {-2147483640, false}, nullptr},
+        SignedCase{"2147483649", TextItself, {0, true}, Overflow},
+        SignedCase{"-2147483650", TextItself, {0, true}, Overflow},
+        SignedCase{"-2147483639", TextItself, {-2147483639, false}, nullptr},
+        SignedCase{"-214748363999", TextItself, {0, true}, Overflow},
         // Signs: one at most, with a digit right after it.
         SignedCase{"-5", TextItself, {-5, false}, nullptr},
         SignedCase{"+5", TextItself, {5, false}, nullptr},

@@ -30,6 +30,7 @@ TEST(ProcessorFeatures, AgreesWithTheCompilersAccount) {
   // Every processor with SSE2, which both 64-bit and today's 32-bit machines have, has
   // FXSAVE.
   EXPECT_EQ((answer & FxsrUsable) != 0, __builtin_cpu_supports("sse2") != 0);
+  EXPECT_EQ((answer & Sse2Usable) != 0, __builtin_cpu_supports("sse2") != 0);
 }
 
 // CPUID writes EBX, which a C routine must keep.

@@ -242,6 +242,38 @@ TEST(TextBlockPlaces, TextCopyWritesExactlyTheTextAtEveryPlace) {
   }
 }
 
+// A source and a target in one buffer, side by side without overlapping: the target
+// right after the source's terminator, or ending right before the source's first byte,
+// at every place around the blocks. The walks read bytes past the source's terminator,
+// where the copy may already have written; no byte of the target but the text's and no
+// byte of the source may change.
+TEST(TextBlockPlaces, TextCopyBesideItsSourceInOneBuffer) {
+  for (const WalkChoice& walk : WalkChoices()) {
+    const ForcedWalk forced(walk);
+    SCOPED_TRACE(walk.name);
+    const Area area = InBlocks().AreaIn(1);
+    for (const std::size_t place : PlacesUpTo(33)) {
+      for (const std::size_t length : Lengths()) {
+        if (place + 2 * (length + 1) > area.size) {
+          continue;
+        }
+        for (const bool targetAfter : {true, false}) {
+          SCOPED_TRACE("place " + std::to_string(place) + ", length " + std::to_string(length) +
+                       (targetAfter ? ", target after" : ", target before"));
+          const std::size_t sourcePlace = targetAfter ? place : place + length + 1;
+          const char* source = area.Text(sourcePlace, length, '\x55', 'A');
+          char* target = targetAfter ? area.bytes + sourcePlace + length + 1 : area.bytes + place;
+          std::string expected = area.Bytes();
+          expected.replace(static_cast<std::size_t>(target - area.bytes), length + 1, source,
+                           length + 1);
+          TextCopy(source, target);
+          ASSERT_EQ(area.Bytes(), expected);
+        }
+      }
+    }
+  }
+}
+
 // Lower-case letters inside the text and all around it: exactly the text's letters become
 // capitals, in every walk, at every place and length.
 TEST(TextBlockPlaces, TextToUpperChangesExactlyTheTextAtEveryPlace) {

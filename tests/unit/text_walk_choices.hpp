@@ -1,7 +1,7 @@
 // Each way of walking a text that the library may choose when the program runs, forced
 // by a test: the word of processor features is set as AskProcessorFeatures would set it
-// on a processor with or without 256-bit vectors, and under valgrind or not. Only the
-// walks that this processor can run are offered; a 32-bit build has one walk.
+// on a processor with or without 256-bit vectors (on a 32-bit build, 128-bit ones), and
+// under valgrind or not. Only the walks that this processor can run are offered.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,12 @@ struct WalkChoice {
 inline std::vector<WalkChoice> WalkChoices() {
   using namespace library::processor;
   if (sizeof(void*) != 8) {
-    return {{"words", FeaturesAsked}};
+    // Words both under valgrind and without SSE2.
+    std::vector<WalkChoice> choices = {{"words", FeaturesAsked}};
+    if ((AskProcessorFeatures() & Sse2Usable) != 0) {
+      choices.push_back({"vectors of 16 bytes", FeaturesAsked | Sse2Usable});
+    }
+    return choices;
   }
   std::vector<WalkChoice> choices = {{"block by block", FeaturesAsked | UnderValgrind},
                                      {"vectors of 16 bytes", FeaturesAsked}};

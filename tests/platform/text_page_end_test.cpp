@@ -1,39 +1,34 @@
 // The text routines read whole blocks and rounds, bytes past a text's terminator included,
 // but never past the page that holds it: a text that ends at the very end of a page, with
-// no page mapped after it, is read without a fault, in every walk that the library may
-// choose. And the target of a copy that ends there takes exactly the text's bytes.
-#include <sys/mman.h>
-#include <unistd.h>
-
+// no access to the page after it, is read without a fault, in every walk that the library
+// may choose. And the target of a copy that ends there takes exactly the text's bytes.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "library/library.hpp"
+#include "tests/platform/guarded_pages.hpp"
 #include "tests/unit/text_walk_choices.hpp"
 
 namespace {
 
-// A readable and writable page with no page mapped after it, and another such page
-// elsewhere, for the second text of a comparison.
+// A readable and writable page with no access to the page after it, and another such
+// page elsewhere, for the second text of a comparison.
 class PageEnd : public testing::Test {
  protected:
   void SetUp() override {
-    pageSize_ = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    pageSize_ = GuardedPageSize();
     for (char*& page : pages_) {
-      void* mapping = ::mmap(nullptr, 2 * pageSize_, PROT_READ | PROT_WRITE,
-                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      ASSERT_NE(mapping, MAP_FAILED);
-      page = static_cast<char*>(mapping);
-      ASSERT_EQ(::mprotect(page + pageSize_, pageSize_, PROT_NONE), 0);
+      page = GuardedPage();
+      ASSERT_NE(page, nullptr);
     }
   }
 
   void TearDown() override {
     for (char* page : pages_) {
       if (page != nullptr) {
-        ::munmap(page, 2 * pageSize_);
+        ReleaseGuardedPage(page);
       }
     }
   }
