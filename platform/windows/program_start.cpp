@@ -1,8 +1,9 @@
 // The start of a program of one's own on Windows: the image's entry point
 // (--entry=ProgramStart). A return from the entry point would end only its thread, with
 // whatever code was left in a register; so the entry routine is called, and the process
-// ended with code 0 when it returns.
-#include "platform/platform.hpp"
+// ended with code 0 when it returns, through ExitProgram, which first writes out the
+// output that the library has gathered.
+#include "library/library.hpp"
 
 extern "C" [[noreturn]] void ProgramStart() __asm__("ProgramStart");
 
@@ -13,5 +14,5 @@ extern "C" const char ProgramManifest[] __asm__("cotter_ProgramManifest");
 
 void ProgramStart() {
   EntryRoutine();
-  platform::ExitProcess(0);
+  ExitProgram(0);
 }
