@@ -82,10 +82,16 @@ bool EndsALine(const char* bytes, std::uint32_t count) {
 }  // namespace
 
 void PutBytesOtherwise(const char* bytes, std::uint32_t count) {
-  EnsureConsole();
   if (ConsoleState.outputJoinsRuntime) {
     platform::WriteRuntimeOutput(bytes, count, &ConsoleState.writeCount);
     return;
+  }
+  if (ConsoleState.initialised == 0) {
+    SetUpConsole();
+    if (ConsoleState.outputJoinsRuntime) {
+      platform::WriteRuntimeOutput(bytes, count, &ConsoleState.writeCount);
+      return;
+    }
   }
   KeepThroughCrashes();
   GatheredOutput& output = Gathered;

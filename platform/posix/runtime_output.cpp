@@ -15,6 +15,8 @@
 #include <signal.h>
 #include <stdio.h>
 
+#include <cstdint>
+
 #include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
@@ -24,27 +26,122 @@
 namespace platform {
 namespace {
 
-constinit bool Prepared = false;
-constinit bool WriteThrough = false;
+// What the first write learnt of standard output, for the writes after it.
+struct StreamState {
+  bool prepared;
+  bool usable;        // standard output is open
+  bool onTerminal;    // its bytes are followed in the model of the screen
+  bool writeThrough;  // it does not wait: the layer's own writes carry the library's bytes
+  // None of those: the bytes go into the stream and nowhere else.
+  bool plain;
+  int descriptor;
+};
+
+constinit StreamState Stream{false, false, false, false, false, -1};
+
 // A call of the layer on the stream is under way: the handlers leave the stream alone.
 constinit volatile sig_atomic_t InStream = 0;
 
 // Before the first byte goes into the stream.
-void Prepare(int descriptor) {
-  Prepared = true;
+void Prepare() {
+  Stream.prepared = true;
+  posix::HandleRecord& record = posix::StandardRecord(1);
+  if (record.descriptor < 0) {
+    return;
+  }
+  Stream.usable = true;
+  Stream.descriptor = record.descriptor;
+  Stream.onTerminal = posix::IsTerminal(record);
   posix::HoldWriteFailures();
   posix::InstallEndingHandlers();
-  const int flags = ::fcntl(descriptor, F_GETFL);
-  WriteThrough = flags != -1 && (flags & O_NONBLOCK) != 0;
+  const int flags = ::fcntl(record.descriptor, F_GETFL);
+  Stream.writeThrough = flags != -1 && (flags & O_NONBLOCK) != 0;
+  Stream.plain = !Stream.onTerminal && !Stream.writeThrough;
+}
+
+// The few bytes of a text or a number, copied without a call: two copies of a power of
+// two that overlap in the middle cover every count up to twice it.
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, std::size_t count) {
+  if (count >= 8) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    __builtin_memcpy(&head, from, 8);
+    __builtin_memcpy(&tail, from + count - 8, 8);
+    __builtin_memcpy(to, &head, 8);
+    __builtin_memcpy(to + count - 8, &tail, 8);
+  } else if (count >= 4) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    __builtin_memcpy(&head, from, 4);
+    __builtin_memcpy(&tail, from + count - 4, 4);
+    __builtin_memcpy(to, &head, 4);
+    __builtin_memcpy(to + count - 4, &tail, 4);
+  } else {
+    for (std::size_t index = 0; index < count; ++index) {
+      to[index] = from[index];
+    }
+  }
+}
+
+constexpr std::size_t ShortText = 16;
+
+// The room in the stream's buffer, where bytes may be put as the C library's own
+// putc_unlocked puts a byte there, with the fields that its stdio.h gives for that
+// (glibc's struct _IO_FILE): up to the write end. A stream held a line at a time, or not
+// at all, keeps its write end at or below the write pointer, so that its write sees
+// every byte.
+std::size_t RoomInStream(const FILE* stream) {
+  return stream->_IO_write_end > stream->_IO_write_ptr
+             ? static_cast<std::size_t>(stream->_IO_write_end - stream->_IO_write_ptr)
+             : 0;
+}
+
+// The bytes into the stream where they fit, otherwise through the stream's write.
+std::size_t PutInStream(const void* buffer, std::size_t count) {
+  FILE* const stream = stdout;
+  if (count <= RoomInStream(stream)) {
+    __builtin_memcpy(stream->_IO_write_ptr, buffer, count);
+    stream->_IO_write_ptr += count;
+    return count;
+  }
+  InStream = 1;
+  const std::size_t taken = ::fwrite_unlocked(buffer, 1, count, stream);
+  InStream = 0;
+  return taken;
+}
+
+// Every write but a short text into a plain stream with room for it.
+[[gnu::noinline]] Bool WriteRuntimeOutputOtherwise(const void* buffer, Dword count,
+                                                   Dword* written) {
+  *written = 0;
+  if (!Stream.prepared) {
+    Prepare();
+  }
+  if (!Stream.usable) {
+    posix::SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  if (Stream.onTerminal) {
+    posix::TrackOutput(Stream.descriptor, static_cast<const char*>(buffer), count);
+  }
+  if (Stream.writeThrough) {
+    FlushRuntimeOutput();
+    return posix::WriteAll(Stream.descriptor, buffer, count, written);
+  }
+  const std::size_t taken = PutInStream(buffer, count);
+  *written = static_cast<Dword>(taken);
+  if (taken != count) {
+    posix::SetLastErrorFromErrno();
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace
 
 namespace posix {
 
-// The fields are the C library's own (glibc's struct _IO_FILE, which its stdio.h
-// declares and its putc_unlocked macro uses): the bytes held run from the write base to
-// the write pointer.
+// The bytes held run from the stream's write base to its write pointer.
 void WriteHeldRuntimeOutput() {
   if (InStream != 0) {
     return;
@@ -62,37 +159,21 @@ Bool HasRuntimeOutput() {
   return 1;
 }
 
+// A number or a short text, which most writes are, goes in with no call.
 Bool WriteRuntimeOutput(const void* buffer, Dword count, Dword* written) {
-  *written = 0;
-  posix::HandleRecord& record = posix::StandardRecord(1);
-  if (record.descriptor < 0) {
-    posix::SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
+  FILE* const stream = stdout;
+  if (Stream.plain && count <= ShortText && count <= RoomInStream(stream)) [[likely]] {
+    CopyShort(stream->_IO_write_ptr, static_cast<const char*>(buffer), count);
+    stream->_IO_write_ptr += count;
+    *written = count;
+    return 1;
   }
-  if (!Prepared) [[unlikely]] {
-    Prepare(record.descriptor);
-  }
-  if (posix::IsTerminal(record)) {
-    posix::TrackOutput(record.descriptor, static_cast<const char*>(buffer), count);
-  }
-  if (WriteThrough) {
-    FlushRuntimeOutput();
-    return posix::WriteAll(record.descriptor, buffer, count, written);
-  }
-  InStream = 1;
-  const std::size_t taken = ::fwrite(buffer, 1, count, stdout);
-  InStream = 0;
-  *written = static_cast<Dword>(taken);
-  if (taken != count) {
-    posix::SetLastErrorFromErrno();
-    return 0;
-  }
-  return 1;
+  return WriteRuntimeOutputOtherwise(buffer, count, written);
 }
 
 Bool FlushRuntimeOutput() {
   InStream = 1;
-  const int result = ::fflush(stdout);
+  const int result = ::fflush_unlocked(stdout);
   InStream = 0;
   if (result != 0) {
     posix::SetLastErrorFromErrno();
