@@ -122,6 +122,8 @@ def traced_calls(program):
 
 # Every signal whose default action ends the process, and that a handler can see.
 ENDING_SIGNALS = 22 + signal.SIGRTMAX - signal.SIGRTMIN + 1
+# The calls of one meaning under the names that 64-bit and 32-bit Linux give them.
+SAME_CALL = {"fcntl64": "fcntl", "newfstatat": "fstat", "statx": "fstat", "fstat64": "fstat"}
 
 
 @unittest.skipIf(ON_WINDOWS, "the system calls are a Linux program's")
@@ -146,17 +148,17 @@ class SystemCalls(unittest.TestCase):
         their_names = [name for _, name in their_calls]
         self.assertEqual(their_names[-2:], ["write", "exit_group"], their_calls)
         start_up = their_names[:-2]
-        self.assertEqual([name for _, name in our_calls],
+        self.assertEqual([SAME_CALL.get(name, name) for _, name in our_calls],
                          start_up + ["ioctl", "rt_sigprocmask", "rt_sigprocmask", "sigaltstack"]
                          + ["rt_sigaction"] * ENDING_SIGNALS
-                         + ["rt_sigprocmask", "fcntl", "newfstatat", "write", "exit_group"],
+                         + ["rt_sigprocmask", "fcntl", "fstat", "write", "exit_group"],
                          our_calls)
         added = [line for line, _ in our_calls[len(start_up):]]
         self.assertRegex(added[0], r"ioctl\(1, TCGETS\b")
         self.assertRegex(added[1], r"rt_sigprocmask\(SIG_BLOCK, \[PIPE XFSZ\], NULL\b")
         self.assertRegex(added[2], r"rt_sigprocmask\(SIG_BLOCK, ~\[")
         self.assertRegex(added[-5], r"rt_sigprocmask\(SIG_SETMASK, \[PIPE XFSZ\], NULL\b")
-        self.assertRegex(added[-4], r"fcntl\(1, F_GETFL\)")
+        self.assertRegex(added[-4], r"fcntl(64)?\(1, F_GETFL\)")
         self.assertRegex(added[-2], r'write\(1, "-42\\r\\n", 5\)')
 
 
