@@ -15,8 +15,6 @@
 #include <signal.h>
 #include <stdio.h>
 
-#include <cstdint>
-
 #include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
@@ -58,32 +56,6 @@ void Prepare() {
   Stream.writeThrough = flags != -1 && (flags & O_NONBLOCK) != 0;
   Stream.plain = !Stream.onTerminal && !Stream.writeThrough;
 }
-
-// The few bytes of a text or a number, copied without a call: two copies of a power of
-// two that overlap in the middle cover every count up to twice it.
-[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, std::size_t count) {
-  if (count >= 8) {
-    std::uint64_t head;
-    std::uint64_t tail;
-    __builtin_memcpy(&head, from, 8);
-    __builtin_memcpy(&tail, from + count - 8, 8);
-    __builtin_memcpy(to, &head, 8);
-    __builtin_memcpy(to + count - 8, &tail, 8);
-  } else if (count >= 4) {
-    std::uint32_t head;
-    std::uint32_t tail;
-    __builtin_memcpy(&head, from, 4);
-    __builtin_memcpy(&tail, from + count - 4, 4);
-    __builtin_memcpy(to, &head, 4);
-    __builtin_memcpy(to + count - 4, &tail, 4);
-  } else {
-    for (std::size_t index = 0; index < count; ++index) {
-      to[index] = from[index];
-    }
-  }
-}
-
-constexpr std::size_t ShortText = 16;
 
 // The room in the stream's buffer, where bytes may be put as the C library's own
 // putc_unlocked puts a byte there, with the fields that its stdio.h gives for that
@@ -159,11 +131,14 @@ Bool HasRuntimeOutput() {
   return 1;
 }
 
-// A number or a short text, which most writes are, goes in with no call.
+// Most writes are a number or a short text that goes into the buffer of a plain stream
+// with room for it: a copy, which for so few bytes the compiler makes without a call.
+constexpr Dword ShortText = 16;
+
 Bool WriteRuntimeOutput(const void* buffer, Dword count, Dword* written) {
   FILE* const stream = stdout;
   if (Stream.plain && count <= ShortText && count <= RoomInStream(stream)) [[likely]] {
-    CopyShort(stream->_IO_write_ptr, static_cast<const char*>(buffer), count);
+    __builtin_memcpy(stream->_IO_write_ptr, buffer, count);
     stream->_IO_write_ptr += count;
     *written = count;
     return 1;
