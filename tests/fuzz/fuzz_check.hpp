@@ -47,4 +47,3 @@ class ExactText {
 inline std::string UpToTerminator(const std::string& bytes) {
   return bytes.substr(0, bytes.find('\0'));
 }
-
