@@ -251,7 +251,8 @@ CRASH_ENVIRONMENT = dict(os.environ, ASAN_OPTIONS=":".join(filter(None, [
 class CrashAfterOutput(unittest.TestCase):
     """Three lines written, then a crash: every line arrives, on a pipe and in a file,
     although the output was held when the process crashed. On Linux the process then
-    ends by the signal of the crash."""
+    ends by the signal of the crash. A program that did not crash would not end: the
+    library's does not after its crash, the C one writes "after the crash"."""
 
     def crash(self, program_command, how, output):
         with self.subTest(how=how, output=output), tempfile.TemporaryFile() as out:
@@ -265,12 +266,12 @@ class CrashAfterOutput(unittest.TestCase):
     def check(self, program_command, how, expected, signal_number):
         for output in ("pipe", "file"):
             result, written = self.crash(program_command, how, output)
-            # Under Wine, the report of Wine's debugger follows on standard output.
+            # Under Wine, the report of Wine's debugger follows on standard output; the
+            # exit code is Wine's to give (the exception's code, and 0 seen once while
+            # many Wine programs ran at the same time).
             self.assertEqual(written[:len(expected)], expected, written)
             self.assertNotIn(b"after the crash", written)
-            if ON_WINDOWS:
-                self.assertNotEqual(result.returncode, 0)
-            else:
+            if not ON_WINDOWS:
                 self.assertEqual(result.returncode, -signal_number)
 
     def test_a_program_on_the_library_keeps_its_lines(self):
