@@ -256,9 +256,11 @@ class CrashAfterOutput(unittest.TestCase):
 
     def crash(self, program_command, how, output):
         with self.subTest(how=how, output=output), tempfile.TemporaryFile() as out:
+            # Wine's debugger keeps a pipe of standard error open for a second after the
+            # crash: the report goes nowhere.
             result = subprocess.run(program_command, stdin=subprocess.DEVNULL,
                                     stdout=subprocess.PIPE if output == "pipe" else out,
-                                    stderr=subprocess.PIPE, preexec_fn=without_core_files,
+                                    stderr=subprocess.DEVNULL, preexec_fn=without_core_files,
                                     env=CRASH_ENVIRONMENT, timeout=120)
             out.seek(0)
             return result, result.stdout if output == "pipe" else out.read()
