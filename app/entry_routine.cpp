@@ -2,13 +2,14 @@
 #include <cstdint>
 
 #include "library/library.hpp"
-#include "platform/platform.hpp"
 
 // The value shown; stored in the image as the bytes D6 FF FF FF.
 constinit std::int32_t ShownValue = -42;
 
+// The output is gathered: ExitProgram writes it out, in one write, and ends the process
+// with the code.
 extern "C" void EntryRoutine() {
   PutSigned(ShownValue);
   PutNewLine();
-  platform::ExitProcess(0);
+  ExitProgram(0);
 }

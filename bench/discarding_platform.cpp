@@ -90,13 +90,11 @@ Handle GetStdHandle(Dword which) {
   return which == STD_OUTPUT_HANDLE ? OutputHandle : INVALID_HANDLE_VALUE;
 }
 
-// Only the output is a console: input is a file, so line reads take the redirected way.
-Bool GetConsoleMode(Handle console, Dword* mode) {
-  if (console != OutputHandle) {
-    return 0;
-  }
-  *mode = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
-  return 1;
+// Neither stream is a console: the output is taken as a pipe, which the library gathers
+// a buffer at a time, as it gathers what graders pipe; the input is a file, so line
+// reads take the redirected way. The screen's operations answer all the same.
+Bool GetConsoleMode(Handle, Dword*) {
+  return 0;
 }
 
 Bool SetConsoleMode(Handle, Dword) {
@@ -159,6 +157,25 @@ Bool WriteConsoleOutputAttribute(Handle, const Word*, Dword length, Coord, Dword
 }
 
 Bool SetConsoleCursorPosition(Handle, Coord) {
+  return 1;
+}
+
+// The library's output is gathered in its own buffer, as on Windows without a C
+// runtime, and the discarding write takes it a buffer at a time.
+TopLevelExceptionFilter SetUnhandledExceptionFilter(TopLevelExceptionFilter) {
+  return nullptr;
+}
+
+Bool HasRuntimeOutput() {
+  return 0;
+}
+
+Bool WriteRuntimeOutput(const void*, Dword, Dword* written) {
+  *written = 0;
+  return 0;
+}
+
+Bool FlushRuntimeOutput() {
   return 1;
 }
 

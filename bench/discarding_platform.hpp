@@ -10,12 +10,13 @@
 
 namespace platform::discarding {
 
-// The console's handles. Output is a console; input is a file, not a console.
+// The console's handles. Output is a pipe and input a file: neither is a console.
 inline constexpr platform::Handle InputHandle = platform::Handle(0x10);
 inline constexpr platform::Handle OutputHandle = platform::Handle(0x14);
 
 // When set, each write's bytes are kept (up to KeptRoom of them), so that a check
-// can compare what two routines wrote; off while benchmarks run.
+// can compare what two routines wrote, the library's once its output held is written out
+// (FlushOutput); off while benchmarks run.
 inline constexpr std::uint32_t KeptRoom = 64;
 void KeepWrites(bool keep);
 std::string_view LastWrite();

@@ -1,14 +1,17 @@
 // Decimal and hexadecimal output against std::to_chars and snprintf into a buffer that
-// goes to the same discarding write. Each case cycles through a table of values: one
-// value again and again (short, long), or values of every digit count in an order
-// that a branch predictor cannot learn (mixed).
+// goes to the same discarding write, gathered as the library gathers its output: each
+// text copied after the ones before, and the buffer written when full. Each case cycles
+// through a table of values: one value again and again (short, long), or values of every
+// digit count in an order that a branch predictor cannot learn (mixed).
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/discarding_platform.hpp"
 #include "bench/pairs.hpp"
+#include "library/internal.hpp"
 #include "library/library.hpp"
 
 namespace {
@@ -54,10 +57,30 @@ Values MixedSigned() {
   return values;
 }
 
-void Write(const char* bytes, std::size_t count) {
+// The references' texts, gathered in a buffer of the library's size.
+struct ReferenceGathering {
+  std::size_t length = 0;
+  char bytes[GatheredCapacity];
+};
+
+ReferenceGathering Gathering;
+
+void WriteGathered() {
+  if (Gathering.length == 0) {
+    return;
+  }
   platform::Dword written = 0;
-  platform::WriteConsoleA(platform::discarding::OutputHandle, bytes,
-                          static_cast<platform::Dword>(count), &written, nullptr);
+  platform::WriteFile(platform::discarding::OutputHandle, Gathering.bytes,
+                      static_cast<platform::Dword>(Gathering.length), &written, nullptr);
+  Gathering.length = 0;
+}
+
+void Write(const char* bytes, std::size_t count) {
+  if (count > sizeof Gathering.bytes - Gathering.length) {
+    WriteGathered();
+  }
+  std::memcpy(Gathering.bytes + Gathering.length, bytes, count);
+  Gathering.length += count;
 }
 
 // ----- The sides -------------------------------------------------------------
@@ -165,9 +188,12 @@ const bool Registered = [] {
   return true;
 }();
 
+// Each side's text, once written out.
 template <typename Side>
 std::string WriteOf(std::uint32_t value) {
   Side::Put(value);
+  FlushOutput();
+  WriteGathered();
   return std::string(platform::discarding::LastWrite());
 }
 

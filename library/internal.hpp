@@ -23,6 +23,10 @@ struct ConsoleRecord {
   // SetUpConsoleInput for input.
   bool outputIsConsole;
   bool inputIsConsole;
+  // Standard output goes into the C runtime's stream (platform::HasRuntimeOutput),
+  // which holds it in the order of the program's own printf: nothing is gathered here.
+  // Decided once, by SetUpConsole.
+  bool outputJoinsRuntime;
   // The last read of standard input found its end: redirected input at its end, a
   // console read that delivered nothing, a console whose input operations failed (a
   // terminal that has hung up, say). Each line read and key poll sets it anew;
@@ -67,22 +71,54 @@ inline void EnsureConsoleInput() {
   }
 }
 
-// The first write of a process: sets the console up, then writes as PutBytes does.
-void SetUpThenPut(const char* bytes, std::uint32_t count);
+// Output on its way to standard output. The output routines add their bytes here, and
+// the held bytes reach the system in one write: when the buffer is full on a pipe or a
+// file, when a line has ended on a console, before the program waits or ends
+// (FlushOutput), and before a crash ends it (through the platform's unhandled-exception
+// filter). Where the C runtime's stream takes the output, nothing is held here.
+inline constexpr std::uint32_t GatheredCapacity = 16 * 1024;
 
-// The one write of an output routine: count bytes to standard output, after making
-// sure of the console. Every output routine ends in exactly one call of this. Inline, so
-// that an output routine goes straight to the platform's write.
+struct GatheredOutput {
+  std::uint32_t length;  // the bytes held, from the start of bytes
+  // What PutBytes may add in place with nothing else to do: the free room on a pipe or
+  // a file; 0 before the console is set up, on a console, whose lines are written as
+  // they end, and where the C runtime's stream takes the output.
+  std::uint32_t quickRoom;
+  bool keptThroughCrashes;  // the crash filter is set
+  bool writing;             // the held bytes are being written
+  char bytes[GatheredCapacity];
+};
+
+// Defined in one file rather than inline: an inline variable is emitted where its
+// initial value is stored, which on Windows put 16 KiB of zeros into the program's file.
+extern constinit GatheredOutput Gathered __asm__("cotter_Gathered");
+
+// What PutBytes does when the bytes do not simply fit: the first output of a process,
+// a console's, a full buffer's, output into the C runtime's stream.
+void PutBytesOtherwise(const char* bytes, std::uint32_t count);
+
+// The one way of an output routine's bytes to standard output: count bytes, after
+// making sure of the console. Inline, so that the common case is a copy into the buffer.
 inline void PutBytes(const char* bytes, std::uint32_t count) {
-  if (ConsoleState.initialised == 0) [[unlikely]] {
-    SetUpThenPut(bytes, count);
+  GatheredOutput& output = Gathered;
+  if (count <= output.quickRoom) [[likely]] {
+    __builtin_memcpy(output.bytes + output.length, bytes, count);
+    output.length += count;
+    output.quickRoom -= count;
     return;
   }
-  if (ConsoleState.outputIsConsole) {
-    platform::WriteConsoleA(ConsoleState.outputHandle, bytes, count, &ConsoleState.writeCount,
-                            nullptr);
-  } else {
-    platform::WriteFile(ConsoleState.outputHandle, bytes, count, &ConsoleState.writeCount, nullptr);
+  PutBytesOtherwise(bytes, count);
+}
+
+// Writes out what is held, or has the C runtime's stream write out what it holds.
+void WriteGatheredOutput();
+
+// What every routine does first that waits (for input, a key, a box, time), changes the
+// screen, the cursor or the colours, or ends the program: all output so far reaches the
+// system before.
+inline void FlushOutput() {
+  if (Gathered.length != 0 || ConsoleState.outputJoinsRuntime) {
+    WriteGatheredOutput();
   }
 }
 

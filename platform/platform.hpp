@@ -179,6 +179,10 @@ inline constexpr Dword FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x0100;
 inline constexpr Dword FORMAT_MESSAGE_IGNORE_INSERTS = 0x0200;
 inline constexpr Dword FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
 
+// What an unhandled-exception filter gives to let the process end as it would have
+// without the filter.
+inline constexpr std::int32_t EXCEPTION_CONTINUE_SEARCH = 0;
+
 // Sleep and WaitForSingleObject: the wait that never ends.
 inline constexpr Dword INFINITE = 0xFFFFFFFF;
 
@@ -279,9 +283,38 @@ void Sleep(Dword milliseconds);
 // The process.
 char* GetCommandLineA();
 [[noreturn]] void ExitProcess(std::uint32_t exitCode);
+// What runs when the process is about to end by an exception that nothing handles (an
+// access violation, a division by zero; on Linux, every signal whose default action
+// ends the process): the filter is called with the system's record of the exception,
+// which may be nullptr, and gives EXCEPTION_CONTINUE_SEARCH to let the process end as
+// it would have. On Linux it runs in a signal handler: it may make async-signal-safe
+// calls alone, such as the writes of WriteFile and WriteConsoleA. Gives the filter set
+// through this operation before, or nullptr.
+using TopLevelExceptionFilter = std::int32_t (*)(void* exceptionPointers);
+TopLevelExceptionFilter SetUnhandledExceptionFilter(TopLevelExceptionFilter filter);
 
 // Windows.
 std::int32_t MessageBoxA(Handle owner, const char* text, const char* caption, std::uint32_t type);
+
+// ----- The C runtime's standard output ------------------------------------------
+// Not Win32's. Where the program has a C runtime (every Linux program, and a Windows
+// program linked with the object of platform/windows/c_runtime_output.cpp), that
+// runtime's standard output stream holds what printf, puts, putchar and fwrite write
+// until it writes it out itself. The library's output then goes into the same stream
+// rather than gathering apart from it, so that the two reach the system in the order
+// they were written; the layer writes out what the stream holds when the process ends
+// by a signal or an exception.
+
+// True when the library's standard output goes into the C runtime's stream, through
+// WriteRuntimeOutput.
+Bool HasRuntimeOutput();
+// Adds the bytes to the stream, in the order of everything written to it; written
+// receives the count taken. False, with the last error set, when not all were taken
+// or the stream's own write of what it held failed.
+Bool WriteRuntimeOutput(const void* buffer, Dword count, Dword* written);
+// Makes everything that the stream holds reach the system. False, with the last error
+// set, when its write failed.
+Bool FlushRuntimeOutput();
 
 }  // namespace platform
 

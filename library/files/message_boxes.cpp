@@ -1,5 +1,6 @@
 // Modal message boxes of the platform, without an owner window. They keep no state
-// and leave the console alone.
+// and leave the console alone, but for the output before them, which they write out.
+#include "library/internal.hpp"
 #include "library/library.hpp"
 
 // The answers that the public header names are the platform's own.
@@ -14,11 +15,13 @@ constexpr char AskYesNoCaption[] = " ";
 }  // namespace
 
 void ShowMessage(const char* text, const char* caption) {
+  FlushOutput();
   platform::MessageBoxA(platform::NO_HANDLE, text,
                         caption != nullptr ? caption : ShowMessageCaption, platform::MB_OK);
 }
 
 std::int32_t AskYesNo(const char* text, const char* caption) {
+  FlushOutput();
   return platform::MessageBoxA(platform::NO_HANDLE, text,
                                caption != nullptr ? caption : AskYesNoCaption,
                                platform::MB_YESNO | platform::MB_ICONQUESTION);

@@ -87,6 +87,7 @@ KeyPoll PollRedirected() {
 }  // namespace
 
 KeyPoll PollKey() {
+  FlushOutput();
   EnsureConsoleInput();
   return ConsoleState.inputIsConsole ? PollConsole() : PollRedirected();
 }

@@ -120,6 +120,7 @@ std::uint32_t ReadRedirectedLine(char* buffer, std::uint32_t size) {
 }  // namespace
 
 std::uint32_t GetLine(char* buffer, std::uint32_t size) {
+  FlushOutput();
   EnsureConsoleInput();
   if (size == 0) {
     return 0;  // no room even for the terminator

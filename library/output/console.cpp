@@ -1,5 +1,4 @@
-// The console record's set-up, its input's when first read, and the first write of a
-// process, which makes it.
+// The console record's set-up, and its input's when first read.
 #include "library/internal.hpp"
 
 void SetUpConsole() {
@@ -9,6 +8,7 @@ void SetUpConsole() {
   // stream is told from the console, once and for all.
   platform::Dword mode = 0;
   ConsoleState.outputIsConsole = platform::GetConsoleMode(ConsoleState.outputHandle, &mode) != 0;
+  ConsoleState.outputJoinsRuntime = platform::HasRuntimeOutput() != 0;
   ConsoleState.initialised = 1;
 }
 
@@ -17,11 +17,4 @@ void SetUpConsoleInput() {
   platform::Dword mode = 0;
   ConsoleState.inputIsConsole = platform::GetConsoleMode(ConsoleState.inputHandle, &mode) != 0;
   ConsoleState.inputKnown = 1;
-}
-
-// Apart from PutBytes, so that the writes after the first keep nothing for a set-up that
-// has already run.
-void SetUpThenPut(const char* bytes, std::uint32_t count) {
-  SetUpConsole();
-  PutBytes(bytes, count);
 }

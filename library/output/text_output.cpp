@@ -18,6 +18,7 @@ void PutChar(std::uint8_t character) {
   PutBytes(ScratchBuffer, 1);
 }
 
+// The length is known: no text to measure.
 void PutNewLine() {
-  PutText(LineEnd);
+  PutBytes(LineEnd, sizeof LineEnd - 1);
 }

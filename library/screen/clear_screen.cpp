@@ -25,6 +25,7 @@ constinit platform::Dword ClearingWriteCount = 0;  // nothing reads it
 }  // namespace
 
 void ClearScreen() {
+  FlushOutput();
   const platform::ConsoleScreenBufferInfo info = QueryScreenBuffer();
   const platform::Handle output = ConsoleState.outputHandle;
   const std::uint32_t width = static_cast<std::uint16_t>(info.dwSize.X);

@@ -3,6 +3,7 @@
 #include "library/library.hpp"
 
 void SetColors(std::uint16_t attribute) {
+  FlushOutput();
   EnsureConsole();
   platform::SetConsoleTextAttribute(ConsoleState.outputHandle, attribute);
 }

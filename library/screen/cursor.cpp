@@ -9,6 +9,7 @@ constinit platform::Coord CursorPosition{0, 0};
 }  // namespace
 
 void MoveCursor(std::uint8_t row, std::uint8_t column) {
+  FlushOutput();
   EnsureConsole();
   CursorPosition.X = column;
   CursorPosition.Y = row;

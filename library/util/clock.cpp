@@ -3,6 +3,7 @@
 #include "library/library.hpp"
 
 void SleepMilliseconds(std::uint32_t milliseconds) {
+  FlushOutput();
   platform::Sleep(milliseconds);
 }
 

@@ -1,4 +1,5 @@
 // The end of a program of one's own, with the exit code it chooses.
+#include "library/internal.hpp"
 #include "library/library.hpp"
 
 namespace {
@@ -17,5 +18,6 @@ std::uint32_t ExitStatusOf(std::uint32_t code) {
 }  // namespace
 
 void ExitProgram(std::uint32_t code) {
+  FlushOutput();
   platform::ExitProcess(ExitStatusOf(code));
 }

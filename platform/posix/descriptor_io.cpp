@@ -1,6 +1,7 @@
 #include "platform/posix/descriptor_io.hpp"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,8 @@
 
 namespace platform::posix {
 namespace {
+
+constinit bool WriteFailuresHeld = false;
 
 bool MustWait(int error) {
   return error == EAGAIN || error == EWOULDBLOCK;
@@ -61,6 +64,19 @@ bool WriteAll(int descriptor, const void* bytes, Dword count, Dword* written) {
     *written = done;
   }
   return done == count;
+}
+
+// Blocked rather than ignored: one call for both, made once.
+void HoldWriteFailures() {
+  if (WriteFailuresHeld) [[likely]] {
+    return;
+  }
+  WriteFailuresHeld = true;
+  sigset_t failures;
+  sigemptyset(&failures);
+  sigaddset(&failures, SIGPIPE);
+  sigaddset(&failures, SIGXFSZ);
+  ::sigprocmask(SIG_BLOCK, &failures, nullptr);
 }
 
 }  // namespace platform::posix

@@ -25,4 +25,9 @@ Dword WriteWhole(int descriptor, const void* bytes, Dword count);
 // not nullptr), false with the last error set when not all of it was written.
 bool WriteAll(int descriptor, const void* bytes, Dword count, Dword* written);
 
+// What the layer does before its first write that a stream could refuse with a signal: a
+// reader that went away, or a file that reached the process's file-size limit, makes a
+// write fail, as on Windows (or come back short), instead of ending the process.
+void HoldWriteFailures();
+
 }  // namespace platform::posix

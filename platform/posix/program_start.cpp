@@ -1,9 +1,9 @@
 // The main of a program that begins in EntryRoutine, on Linux: it keeps the arguments
 // for the command line, hands over to the entry routine, and ends the process with code 0
-// when it returns, as ExitProgram ends it (the terminal put back, then the C library's
-// end, which writes what its streams hold). Alone in its object, so that a program with
-// a main of its own never takes it from the archive.
-#include "platform/platform.hpp"
+// when it returns, through ExitProgram (what the library holds written out, the terminal
+// put back, then the C library's end, which writes what its streams hold). Alone in its object, so
+// that a program with a main of its own never takes it from the archive.
+#include "library/library.hpp"
 #include "platform/posix/start_up.hpp"
 
 // Says to the link's check (program.ld) that this main is the library's: a main beside an
@@ -14,5 +14,5 @@ constinit const char MainCallsEntryRoutine = 1;
 int main(int argumentCount, char** arguments) {
   platform::posix::StartUp(argumentCount, arguments);
   EntryRoutine();
-  platform::ExitProcess(0);
+  ExitProgram(0);
 }

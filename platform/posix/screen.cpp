@@ -54,8 +54,13 @@ struct Drawing {
 
 constinit Drawing Pending{};
 
-// The terminal's size as the buffer size, within what the model holds.
+constinit bool SizeAsked = false;
+
+// The terminal's size as the buffer size, within what the model holds. Asked by every
+// screen operation, and by the first write that the model follows: the writes after it
+// keep the size known, rather than ask the terminal after each one.
 void RefreshSize(int descriptor) {
+  SizeAsked = true;
   const posix::TerminalSize size = posix::SizeOfTerminal(descriptor);
   Screen.columns = size.columns < ModelColumns ? size.columns : ModelColumns;
   Screen.rows = size.rows < ModelRows ? size.rows : ModelRows;
@@ -220,7 +225,9 @@ Bool WriteCellRun(Handle output, Coord at, Dword length, Dword* written, Store s
 namespace posix {
 
 void TrackOutput(int descriptor, const char* bytes, Dword count) {
-  RefreshSize(descriptor);
+  if (!SizeAsked) [[unlikely]] {
+    RefreshSize(descriptor);
+  }
   for (Dword index = 0; index < count; ++index) {
     const char byte = bytes[index];
     switch (byte) {

@@ -15,8 +15,9 @@ namespace platform::posix {
 inline constexpr Dword ModelColumns = 1024;
 inline constexpr Dword ModelRows = 512;
 
-// Keeps the model's cursor and cells in step with bytes that reached the terminal
-// through its output: text, CR, LF, backspace and tab, with wrapping and scrolling.
+// Keeps the model's cursor and cells in step with bytes that reach the terminal through
+// its output: text, CR, LF, backspace and tab, with wrapping and scrolling, at the size
+// that the last screen operation found (a resize shows from the next one on).
 void TrackOutput(int descriptor, const char* bytes, Dword count);
 
 }  // namespace platform::posix

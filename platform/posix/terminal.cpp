@@ -48,7 +48,8 @@ constinit volatile sig_atomic_t Changed = 0;
 // Before each change away from the terminal's own settings, colours or screen.
 void PrepareChange() {
   Changed = 1;
-  InstallTerminalRestorers();
+  InstallEndingHandlers();
+  InstallStopHandlers();
 }
 
 bool SameSettings(const termios& first, const termios& second) {

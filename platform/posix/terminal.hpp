@@ -94,8 +94,13 @@ void ReleaseTerminal();
 // process was continued; nothing once it is released. Async-signal-safe.
 void ReapplyTerminal();
 
-// Makes sure that the terminal is restored at exit and on signals; the first change
-// calls it.
-void InstallTerminalRestorers();
+// Makes sure that, at exit and on the signals that end or stop the process, the output
+// held is written and the terminal put back: the first change of the terminal calls it,
+// and the first output that is held.
+void InstallEndingHandlers();
+
+// Makes sure that the terminal is put back while the process is stopped, and set up again
+// when it goes on: the first change of the terminal calls it.
+void InstallStopHandlers();
 
 }  // namespace platform::posix

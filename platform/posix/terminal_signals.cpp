@@ -1,9 +1,12 @@
-// The signals on which the terminal is put back: those that end the process, those
-// that stop it, and its continuation. Handlers use async-signal-safe calls alone.
+// The signals on which the process does what it must before it ends or stops: on those
+// that end it, the output held is written out and the terminal put back; on those that
+// stop it, and its continuation, the terminal is put back and set up again. Handlers use
+// async-signal-safe calls alone.
 #include <signal.h>
 
 #include <cstdlib>
 
+#include "platform/posix/runtime_output.hpp"
 #include "platform/posix/terminal.hpp"
 
 namespace platform::posix {
@@ -21,7 +24,10 @@ constexpr int EndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, 
 
 // What each signal did before the layer took it, by its number.
 constinit struct sigaction PreviousActions[NSIG] {};
-constinit bool RestorersInstalled = false;
+constinit bool HandlersInstalled = false;
+
+// The unhandled-exception filter of the boundary, run before a signal ends the process.
+constinit platform::TopLevelExceptionFilter EndingFilter = nullptr;
 
 // A stack of its own for the handlers, so that a stack that overflowed can still put
 // the terminal back.
@@ -31,13 +37,25 @@ bool IsDefault(const struct sigaction& action) {
   return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
 }
 
+// The output held, the filter's and then the C library's stream's, goes out in the
+// colours it was written in, and then the terminal is put back.
+void EndNow() {
+  const platform::TopLevelExceptionFilter filter = EndingFilter;
+  if (filter != nullptr) {
+    filter(nullptr);
+  }
+  WriteHeldRuntimeOutput();
+  ReleaseTerminal();
+}
+
 // Puts the terminal back, then lets the signal do what it did before the layer took
-// it: the default action, which ends the process with the status of the signal, or
-// an earlier handler, after which the process may go on.
+// it: the default action, which ends the process with the status of the signal, after
+// the output held is written; or an earlier handler, after which the process may go
+// on, with its output still held.
 void EndOnSignal(int signal) {
   const struct sigaction& previous = PreviousActions[signal];
   if (IsDefault(previous)) {
-    ReleaseTerminal();
+    EndNow();
   } else {
     RestoreTerminal();
   }
@@ -74,54 +92,79 @@ bool IsOurs(const struct sigaction& action) {
 }
 
 // Installs handler for signal unless it is ours already or the process ignores the
-// signal (as a program started with nohup ignores SIGHUP). previous receives the
-// action found.
+// signal (as a program started with nohup ignores SIGHUP), in which case the action
+// found is put back. previous receives the action found. One call in the usual case:
+// the caller holds every signal off meanwhile, so that none comes between the two.
 void Take(int signal, void (*handler)(int), int flags, struct sigaction* previous) {
-  struct sigaction found;
-  if (sigaction(signal, nullptr, &found) != 0 || IsOurs(found)) {
-    return;
-  }
-  if ((found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN) {
-    return;
-  }
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
+  struct sigaction found;
+  if (sigaction(signal, &action, &found) != 0) {
+    return;
+  }
+  const bool ignored = (found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN;
+  if (ignored || IsOurs(found)) {
+    sigaction(signal, &found, nullptr);
+    return;
+  }
   if (previous != nullptr) {
     *previous = found;
   }
-  sigaction(signal, &action, nullptr);
 }
 
 void TakeEnding(int signal) {
   Take(signal, EndOnSignal, SA_ONSTACK, &PreviousActions[signal]);
 }
 
+// The program's own alternate stack, if it has one, is kept.
 void SetUpFaultStack() {
-  stack_t current;
-  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
-    stack_t stack{};
-    stack.ss_sp = FaultStack;
-    stack.ss_size = sizeof FaultStack;
-    sigaltstack(&stack, nullptr);
+  stack_t stack{};
+  stack.ss_sp = FaultStack;
+  stack.ss_size = sizeof FaultStack;
+  stack_t found;
+  if (sigaltstack(&stack, &found) == 0 && (found.ss_flags & SS_DISABLE) == 0) {
+    sigaltstack(&found, nullptr);
   }
 }
 
+// Holds every signal off while it lives.
+class AllSignalsHeld {
+ public:
+  AllSignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~AllSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  AllSignalsHeld(const AllSignalsHeld&) = delete;
+  AllSignalsHeld& operator=(const AllSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+constinit bool StopHandlersInstalled = false;
+
+// The C library writes out what its streams hold after the exit handlers have run: the
+// library's output goes first, in its colours.
 void RestoreAtExit() {
+  platform::FlushRuntimeOutput();
   ReleaseTerminal();
 }
 
 }  // namespace
 
-// Once, before the layer first changes the terminal: a key poll changes it twice
-// every 10 ms, and the handlers stay valid for the life of the process.
-void InstallTerminalRestorers() {
-  if (RestorersInstalled) {
+// Once, before the layer first holds output or changes the terminal: a key poll changes
+// it twice every 10 ms, and the handlers stay valid for the life of the process.
+void InstallEndingHandlers() {
+  if (HandlersInstalled) {
     return;
   }
-  RestorersInstalled = true;
+  HandlersInstalled = true;
   std::atexit(RestoreAtExit);
+  const AllSignalsHeld held;
   SetUpFaultStack();
   for (const int signal : EndingSignals) {
     TakeEnding(signal);
@@ -130,8 +173,28 @@ void InstallTerminalRestorers() {
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
     TakeEnding(signal);
   }
+}
+
+// Once, before the layer first changes the terminal.
+void InstallStopHandlers() {
+  if (StopHandlersInstalled) {
+    return;
+  }
+  StopHandlersInstalled = true;
+  const AllSignalsHeld held;
   Take(SIGTSTP, StopOnSignal, SA_RESTART, nullptr);
   Take(SIGCONT, ContinueOnSignal, SA_RESTART, nullptr);
 }
 
 }  // namespace platform::posix
+
+namespace platform {
+
+TopLevelExceptionFilter SetUnhandledExceptionFilter(TopLevelExceptionFilter filter) {
+  const TopLevelExceptionFilter previous = posix::EndingFilter;
+  posix::EndingFilter = filter;
+  posix::InstallEndingHandlers();
+  return previous;
+}
+
+}  // namespace platform

@@ -43,8 +43,13 @@ constexpr const char* OperationNames[] = {
     "ExitProcess",
     "MessageBoxA",
     "PeekNamedPipe",
+    "SetUnhandledExceptionFilter",
+    "HasRuntimeOutput",
+    "WriteRuntimeOutput",
+    "FlushRuntimeOutput",
 };
-static_assert(std::size(OperationNames) == static_cast<std::size_t>(Operation::PeekNamedPipe) + 1);
+static_assert(std::size(OperationNames) ==
+              static_cast<std::size_t>(Operation::FlushRuntimeOutput) + 1);
 
 std::string HandleName(platform::Handle handle) {
   if (handle == InputHandle) {

@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/simulated/process.hpp"
 
 namespace platform::simulated {
@@ -25,3 +28,17 @@ void WriteToScreen(const std::string& bytes) {
 }
 
 }  // namespace platform::simulated
+
+namespace platform {
+
+void ExitProcess(std::uint32_t exitCode) {
+  simulated::Record(
+      {simulated::Operation::ExitProcess, NO_HANDLE, {static_cast<std::int64_t>(exitCode)}, {}});
+  for (const simulated::Call& call : simulated::Calls()) {
+    std::fprintf(stderr, "%s\n", simulated::Describe(call).c_str());
+  }
+  std::fflush(stderr);
+  std::_Exit(static_cast<int>(exitCode));
+}
+
+}  // namespace platform

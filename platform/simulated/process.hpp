@@ -19,7 +19,11 @@ struct ProcessState {
   std::string fileOutput;
   std::string inputFile;  // what standard input holds when it is a file
   std::size_t inputFilePosition = 0;
-  bool inputPipeOpen = false;  // standard input is a pipe whose writer may send more
+  bool inputPipeOpen = false;         // standard input is a pipe whose writer may send more
+  std::size_t outputRoom = SIZE_MAX;  // what the file of standard output takes yet
+  platform::Dword outputError = 0;    // how a write beyond it fails
+  bool runtimeOutput = false;  // the process has a C runtime whose stream takes standard output
+  std::string runtimeHeld;     // what that stream holds
   platform::Dword lastError = platform::ERROR_SUCCESS;
 };
 

@@ -42,6 +42,10 @@ enum class Operation : std::uint8_t {
   ExitProcess,
   MessageBoxA,
   PeekNamedPipe,
+  SetUnhandledExceptionFilter,
+  HasRuntimeOutput,
+  WriteRuntimeOutput,
+  FlushRuntimeOutput,
 };
 
 const char* NameOf(Operation operation);
@@ -75,6 +79,10 @@ inline constexpr platform::Handle ErrorHandle = platform::Handle(0x18);
 // redirected to.
 enum class Stream : std::uint8_t { Console, File, Pipe };
 
+// ExitProcess ends the test's process with the code, after telling on standard error
+// every call recorded, one a line as Describe gives it, ExitProcess's own the last: what a
+// test that watches the end from outside (a death test) sees of the process.
+
 // A fresh simulated process: standard handles on the console, nothing written,
 // nothing pending, no calls recorded. The library's own state is not touched: it
 // keeps what its first calls set up.
@@ -89,6 +97,9 @@ Stream StandardInput();
 const std::string& ConsoleOutput();
 // Every byte written to the file that standard output was redirected to.
 const std::string& FileOutput();
+// The file of standard output takes room more bytes, and then no more: a write beyond
+// them takes what fits and fails with error, as on a full disk.
+void LimitStandardOutput(std::size_t room, platform::Dword error);
 
 void SetLastError(platform::Dword code);
 
@@ -201,5 +212,21 @@ struct ShownBox {
 // with last error 1400), as where no box can be shown.
 void SetMessageBoxAnswer(std::int32_t answer);
 const std::vector<ShownBox>& ShownBoxes();
+
+// ----- An unhandled exception --------------------------------------------------
+// SetUnhandledExceptionFilter keeps the filter, which stays set through Reset, as the
+// library's own state does. A crash of the simulated process runs it: with none set
+// the result is EXCEPTION_CONTINUE_SEARCH.
+std::int32_t RaiseUnhandledException();
+
+// ----- The C runtime's standard output -----------------------------------------
+// A process without a C runtime at first (HasRuntimeOutput false). With one, its
+// stream holds what WriteRuntimeOutput and the program's own writes (WriteWithRuntime,
+// as printf would) add, in their order, until FlushRuntimeOutput, which hands it on to
+// the console or the file of standard output.
+void SetRuntimeOutput(bool present);
+void WriteWithRuntime(const std::string& bytes);
+// What the stream holds, not yet handed on.
+const std::string& RuntimeOutputHeld();
 
 }  // namespace platform::simulated

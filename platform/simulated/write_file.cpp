@@ -11,6 +11,11 @@ const std::string& FileOutput() {
   return Process().fileOutput;
 }
 
+void LimitStandardOutput(std::size_t room, platform::Dword error) {
+  Process().outputRoom = room;
+  Process().outputError = error;
+}
+
 }  // namespace platform::simulated
 
 namespace platform {
@@ -23,7 +28,13 @@ Bool WriteFile(Handle file, const void* buffer, Dword count, Dword* written, voi
   simulated::ProcessState& process = simulated::Process();
   *written = 0;
   if (file == simulated::OutputHandle && process.standardOutput == simulated::Stream::File) {
-    process.fileOutput += bytes;
+    const std::size_t taken = std::min<std::size_t>(count, process.outputRoom);
+    process.fileOutput += bytes.substr(0, taken);
+    process.outputRoom -= taken;
+    if (taken < count) {
+      *written = static_cast<Dword>(taken);
+      return simulated::Fail(process.outputError);
+    }
   } else if (simulated::OpenFile* open = simulated::OpenFileOf(file)) {
     if ((open->access & GENERIC_WRITE) == 0) {
       return simulated::Fail(ERROR_ACCESS_DENIED);

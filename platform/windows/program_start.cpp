@@ -4,9 +4,11 @@
 // archive's (program_main.cpp), which calls the entry routine, and the process ended
 // with main's result. There is no C runtime to split a command line: main is given no
 // arguments (a count of 0 and an empty list), and GetArgumentTail gives the command line.
+// The process ends through ExitProgram, which first writes out the output that the
+// library has gathered.
 #include <cstdint>
 
-#include "platform/platform.hpp"
+#include "library/library.hpp"
 
 extern "C" [[noreturn]] void ProgramStart() __asm__("ProgramStart");
 // The program's main, by its symbol: C and C++ give main C's name, with its underscore.
@@ -51,5 +53,5 @@ void RunConstructors() {
 
 void ProgramStart() {
   RunConstructors();
-  platform::ExitProcess(static_cast<std::uint32_t>(ProgramMain(0, NoArguments)));
+  ExitProgram(static_cast<std::uint32_t>(ProgramMain(0, NoArguments)));
 }

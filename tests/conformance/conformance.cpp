@@ -33,12 +33,13 @@ std::string Placeheld(std::string text, const Fields& fields) {
   return text;
 }
 
-// Runs one call on a fresh simulated console and reports what reached it, with the
-// addresses of fields as placeholders.
+// Runs one call on a fresh simulated console and reports what reached it once the
+// output held is written out, with the addresses of fields as placeholders.
 template <typename Call>
 void Case(const std::string& title, Call call, const Fields& fields = {}) {
   platform::simulated::Reset();
   const std::string results = call();
+  FlushOutput();
   Report.Case(title, Placeheld(platform::simulated::ConsoleOutput(), fields), results);
 }
 
@@ -55,7 +56,9 @@ std::string Outcome(const Result<Value>& result) {
   return std::to_string(result.value) + (result.error ? ", error" : ", no error");
 }
 
+// The console writes of the call, once the output held is written out.
 std::string Writes() {
+  FlushOutput();
   return Number(
              platform::simulated::CallsOf(platform::simulated::Operation::WriteConsoleA).size()) +
          " writes";

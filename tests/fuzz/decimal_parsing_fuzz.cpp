@@ -8,6 +8,7 @@
 #include "library/library.hpp"
 #include "platform/simulated/simulated.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
+#include "tests/fuzz/fuzz_output.hpp"
 #include "tests/fuzz/parsing_model.hpp"
 
 using parsing_model::IsDigit;

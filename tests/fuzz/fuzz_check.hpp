@@ -47,25 +47,3 @@ class ExactText {
 inline std::string UpToTerminator(const std::string& bytes) {
   return bytes.substr(0, bytes.find('\0'));
 }
-
-// What one input's call writes to standard output. Standard output is a file of the
-// simulated process, so that the console's screen is not drawn for every input (the
-// library writes the same bytes either way, one write per routine call); the process
-// is reset only once the file has grown large, since a reset builds a whole screen.
-class OutputOfOneInput {
- public:
-  OutputOfOneInput() {
-    if (platform::simulated::StandardOutput() != platform::simulated::Stream::File ||
-        platform::simulated::FileOutput().size() > MostKept) {
-      platform::simulated::Reset();
-      platform::simulated::SetStandardOutput(platform::simulated::Stream::File);
-    }
-    platform::simulated::ForgetCalls();
-    start_ = platform::simulated::FileOutput().size();
-  }
-  std::string Text() const { return platform::simulated::FileOutput().substr(start_); }
-
- private:
-  static constexpr std::size_t MostKept = 1 << 20;
-  std::size_t start_ = 0;
-};

@@ -13,6 +13,7 @@
 #include "library/library.hpp"
 #include "platform/simulated/simulated.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
+#include "tests/fuzz/fuzz_output.hpp"
 
 namespace {
 

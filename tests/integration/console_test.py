@@ -1,4 +1,5 @@
-"""The library on a real console: typed lines, keys, the screen and message boxes.
+"""The library on a real console: typed lines, keys, the screen, output before waits
+and beside a C program's printf, and message boxes.
 
 The scripts in console/ say what is typed and what the screen must show; the scripted
 console (tools/console-script) runs them on this build's programs, the same scripts
@@ -37,7 +38,7 @@ def play_steps(test, console, steps):
 class Scripts(unittest.TestCase):
     def test_lines_keys_screen_and_boxes(self):
         folder = temporary_folder(self)
-        names = ["lines", "keys", "screen", "typed-ahead", "numbers"] + (
+        names = ["lines", "keys", "screen", "typed-ahead", "numbers", "output", "c-order"] + (
             [] if ON_WINDOWS else ["message-box"])
         result = run_tool(*(os.path.join(SCRIPTS, name + ".script") for name in names),
                           "--results", os.path.join(folder, "results"))

@@ -4,8 +4,9 @@ or a pipe that another program left non-blocking; standard input at its end, clo
 file, such a pipe or a socket whose peer ended it; the terminal after SIGTERM and
 SIGHUP while keys are polled and input discarded, and hung up; files in a missing
 folder, read-only, held open, past the file-size limit, and named pipes with no
-process at their other end. In each case the program ends with exit code 0 (or by the
-signal) and nothing that went out before the fault is lost."""
+process at their other end; a crash after output that is still held. In each case the
+program ends with exit code 0 (or by the signal or the crash) and nothing that went out
+before the fault is lost."""
 
 import os
 import pty
@@ -22,6 +23,7 @@ import time
 import unittest
 
 PROGRAM = os.environ["FAULT_PROGRAM"]
+CRASH_AFTER_LINES = os.environ["CRASH_AFTER_LINES"]
 WINE_RUN = os.environ.get("WINE_RUN")
 ON_WINDOWS = WINE_RUN is not None
 
@@ -233,6 +235,60 @@ class HungUpTerminal(unittest.TestCase):
             process.wait()
         self.assertEqual(output, b"key 00 00\r\nend\r\n")
         self.assertEqual(process.returncode, 0)
+
+
+def without_core_files():
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+# The sanitizers' run-time takes the fault signals for its own report, and ends the
+# process without the layer's handlers: for these runs it leaves them to the program.
+CRASH_ENVIRONMENT = dict(os.environ, ASAN_OPTIONS=":".join(filter(None, [
+    os.environ.get("ASAN_OPTIONS", ""), "handle_segv=0", "handle_sigbus=0", "handle_sigfpe=0",
+    "handle_abort=0", "detect_leaks=0"])))
+
+
+class CrashAfterOutput(unittest.TestCase):
+    """Three lines written, then a crash: every line arrives, on a pipe and in a file,
+    although the output was held when the process crashed. On Linux the process then
+    ends by the signal of the crash. A program that did not crash would not end: the
+    library's does not after its crash, the C one writes "after the crash"."""
+
+    def crash(self, program_command, how, output):
+        with self.subTest(how=how, output=output), tempfile.TemporaryFile() as out:
+            # Wine's debugger keeps a pipe of standard error open for a second after the
+            # crash: the report goes nowhere.
+            result = subprocess.run(program_command, stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE if output == "pipe" else out,
+                                    stderr=subprocess.DEVNULL, preexec_fn=without_core_files,
+                                    env=CRASH_ENVIRONMENT, timeout=120)
+            out.seek(0)
+            return result, result.stdout if output == "pipe" else out.read()
+
+    def check(self, program_command, how, expected, signal_number):
+        for output in ("pipe", "file"):
+            result, written = self.crash(program_command, how, output)
+            # Under Wine, the report of Wine's debugger follows on standard output; the
+            # exit code is Wine's to give (the exception's code, and 0 seen once while
+            # many Wine programs ran at the same time).
+            self.assertEqual(written[:len(expected)], expected, written)
+            self.assertNotIn(b"after the crash", written)
+            if not ON_WINDOWS:
+                self.assertEqual(result.returncode, -signal_number)
+
+    def test_a_program_on_the_library_keeps_its_lines(self):
+        for how, signal_number in (("null", signal.SIGSEGV), ("divide", signal.SIGFPE)):
+            self.check(command("lines-then", how), how, b"line 1\r\nline 2\r\nline 3\r\n",
+                       signal_number)
+
+    def test_a_c_program_keeps_the_lines_of_the_library_and_of_printf(self):
+        line_end = b"\r\n" if ON_WINDOWS else b"\n"
+        expected = (b"line 1 of the library\r\nline 2 of printf" + line_end +
+                    b"line 3 of the library\r\n")
+        for how, signal_number in (("null", signal.SIGSEGV), ("divide", signal.SIGFPE),
+                                   ("abort", signal.SIGABRT)):
+            self.check(([WINE_RUN] if ON_WINDOWS else []) + [CRASH_AFTER_LINES, how], how,
+                       expected, signal_number)
 
 
 def drop_privileges():

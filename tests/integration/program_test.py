@@ -4,6 +4,7 @@ import os
 import pty
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import termios
@@ -90,7 +91,7 @@ class Terminal(unittest.TestCase):
         self.assertEqual(process.wait(timeout=60), 0)
         self.assertEqual(received, EXPECTED)
 
-    def test_two_writes_and_nothing_else_written(self):
+    def test_one_write_and_nothing_else_written(self):
         if shutil.which("strace") is None:
             self.skipTest("strace is not installed")
         for arguments in ([], ["one", "two"]):
@@ -105,9 +106,8 @@ class Terminal(unittest.TestCase):
                              if not line.startswith("+++")]
                 self.assertEqual(result.returncode, 0)
                 self.assertEqual(result.stdout, EXPECTED)
-                self.assertEqual(len(calls), 2, calls)
-                self.assertRegex(calls[0], r'write\(1, "-42", 3\)\s+= 3')
-                self.assertRegex(calls[1], r'write\(1, "\\r\\n", 2\)\s+= 2')
+                self.assertEqual(len(calls), 1, calls)
+                self.assertRegex(calls[0], r'write\(1, "-42\\r\\n", 5\)\s+= 5')
 
 
 def traced_calls(program):
@@ -120,6 +120,12 @@ def traced_calls(program):
     return result, [(line, re.match(r"(?:\d+\s+)?(\w+)\(", line).group(1)) for line in lines]
 
 
+# Every signal whose default action ends the process, and that a handler can see.
+ENDING_SIGNALS = 22 + signal.SIGRTMAX - signal.SIGRTMIN + 1
+# The calls of one meaning under the names that 64-bit and 32-bit Linux give them.
+SAME_CALL = {"fcntl64": "fcntl", "newfstatat": "fstat", "statx": "fstat", "fstat64": "fstat"}
+
+
 @unittest.skipIf(ON_WINDOWS, "the system calls are a Linux program's")
 @unittest.skipUnless(os.environ.get("STATIC_WRITE_PROGRAM"),
                      "a build with the sanitizers links the program with their run-time")
@@ -127,7 +133,10 @@ class SystemCalls(unittest.TestCase):
     """The program makes the calls of the statically linked C program that writes the
     same five bytes with one write, and besides them only what its output needs: the
     question whether standard output is a terminal, the block of the signals that a
-    failed write would raise, and its second write."""
+    failed write would raise, the handlers that write out the output held when a signal
+    ends the process (every signal held meanwhile, their stack, one action for each
+    ending signal), the question whether standard output waits as a blocking stream
+    does, the C library's look at the stream before its first write, and the write."""
 
     def test_the_write_programs_calls_and_only_what_the_output_needs(self):
         if shutil.which("strace") is None:
@@ -139,12 +148,18 @@ class SystemCalls(unittest.TestCase):
         their_names = [name for _, name in their_calls]
         self.assertEqual(their_names[-2:], ["write", "exit_group"], their_calls)
         start_up = their_names[:-2]
-        self.assertEqual([name for _, name in our_calls],
-                         start_up + ["ioctl", "rt_sigprocmask", "write", "write", "exit_group"],
+        self.assertEqual([SAME_CALL.get(name, name) for _, name in our_calls],
+                         start_up + ["ioctl", "rt_sigprocmask", "rt_sigprocmask", "sigaltstack"]
+                         + ["rt_sigaction"] * ENDING_SIGNALS
+                         + ["rt_sigprocmask", "fcntl", "fstat", "write", "exit_group"],
                          our_calls)
         added = [line for line, _ in our_calls[len(start_up):]]
         self.assertRegex(added[0], r"ioctl\(1, TCGETS\b")
         self.assertRegex(added[1], r"rt_sigprocmask\(SIG_BLOCK, \[PIPE XFSZ\], NULL\b")
+        self.assertRegex(added[2], r"rt_sigprocmask\(SIG_BLOCK, ~\[")
+        self.assertRegex(added[-5], r"rt_sigprocmask\(SIG_SETMASK, \[PIPE XFSZ\], NULL\b")
+        self.assertRegex(added[-4], r"fcntl(64)?\(1, F_GETFL\)")
+        self.assertRegex(added[-2], r'write\(1, "-42\\r\\n", 5\)')
 
 
 class RealConsole(unittest.TestCase):
@@ -180,7 +195,8 @@ class WindowsImage(unittest.TestCase):
     def test_imports_only_the_operations_it_calls(self):
         imported = re.findall(r"^\s+[0-9a-f]+\s+\d+\s+(\w+)$", self.headers(), re.MULTILINE)
         self.assertEqual(sorted(imported), ["ExitProcess", "GetConsoleMode", "GetStdHandle",
-                                            "WriteConsoleA", "WriteFile"])
+                                            "SetUnhandledExceptionFilter", "WriteConsoleA",
+                                            "WriteFile"])
 
     def test_manifest_asks_to_run_as_invoker(self):
         with open(PROGRAM, "rb") as image_file:

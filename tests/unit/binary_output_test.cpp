@@ -12,9 +12,9 @@ struct BinaryCase {
 
 class PutBinarySizedTest : public ConsoleTest, public testing::WithParamInterface<BinaryCase> {};
 
-TEST_P(PutBinarySizedTest, WritesGroupsOfFourInOneWrite) {
+TEST_P(PutBinarySizedTest, WritesGroupsOfFour) {
   PutBinarySized(GetParam().value, GetParam().size);
-  EXPECT_THAT(DescribedCalls(), ElementsAre(ConsoleWriteOf(GetParam().text)));
+  EXPECT_THAT(CallsOnceWrittenOut(), ElementsAre(ConsoleWriteOf(GetParam().text)));
 }
 
 constexpr const char* HighAndLowBit = "1000 0000 0000 0000 0000 0000 0000 0001";
@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Values, PutBinarySizedTest,
 
 TEST_F(ConsoleTest, PutBinaryIsPutBinarySizedWithFourBytes) {
   PutBinary(0);
-  ASSERT_EQ(platform::simulated::ConsoleOutput().size(), 39u);
+  ASSERT_EQ(ConsoleOutputOnceWrittenOut().size(), 39u);
   EXPECT_EQ(platform::simulated::ConsoleOutput(), "0000 0000 0000 0000 0000 0000 0000 0000");
 }
 

@@ -19,12 +19,15 @@ void PrintTo(const Result<Value>& result, std::ostream* out) {
   *out << "{" << static_cast<std::int64_t>(result.value) << (result.error ? ", error}" : "}");
 }
 
-// Each test starts with the library's console set up, its input's kind known, and
-// nothing recorded yet.
+// Each test starts with the library's console set up, its input's kind known, its output
+// as after a first text (the crash filter set), nothing held of the output of the tests
+// before, and nothing recorded yet, whichever test runs first.
 class ConsoleTest : public testing::Test {
  protected:
   void SetUp() override {
     EnsureConsoleInput();
+    PutText(" ");
+    FlushOutput();
     platform::simulated::Reset();
   }
 };
@@ -36,6 +39,19 @@ inline std::vector<std::string> DescribedCalls() {
     described.push_back(platform::simulated::Describe(call));
   }
   return described;
+}
+
+// Every call since the test began once the output still held has been written out, as a
+// program's next wait or its end writes it: in one write, the last call.
+inline std::vector<std::string> CallsOnceWrittenOut() {
+  FlushOutput();
+  return DescribedCalls();
+}
+
+// What reached the console once the output still held has been written out.
+inline const std::string& ConsoleOutputOnceWrittenOut() {
+  FlushOutput();
+  return platform::simulated::ConsoleOutput();
 }
 
 // The call that writes text to the simulated console's output handle.

@@ -11,9 +11,9 @@ struct SignedCase {
 
 class PutSignedTest : public ConsoleTest, public testing::WithParamInterface<SignedCase> {};
 
-TEST_P(PutSignedTest, WritesSignAndDigitsInOneWrite) {
+TEST_P(PutSignedTest, WritesSignAndDigits) {
   PutSigned(GetParam().value);
-  EXPECT_THAT(DescribedCalls(), ElementsAre(ConsoleWriteOf(GetParam().text)));
+  EXPECT_THAT(CallsOnceWrittenOut(), ElementsAre(ConsoleWriteOf(GetParam().text)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PutSignedTest,
@@ -30,9 +30,9 @@ struct UnsignedCase {
 
 class PutUnsignedTest : public ConsoleTest, public testing::WithParamInterface<UnsignedCase> {};
 
-TEST_P(PutUnsignedTest, WritesDigitsInOneWrite) {
+TEST_P(PutUnsignedTest, WritesDigits) {
   PutUnsigned(GetParam().value);
-  EXPECT_THAT(DescribedCalls(), ElementsAre(ConsoleWriteOf(GetParam().text)));
+  EXPECT_THAT(CallsOnceWrittenOut(), ElementsAre(ConsoleWriteOf(GetParam().text)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PutUnsignedTest,
@@ -47,7 +47,7 @@ TEST_F(ConsoleTest, ShortNumberAfterLongOneStandsAlone) {
   PutUnsigned(5);
   PutSigned(-2147483647 - 1);
   PutSigned(3);
-  EXPECT_EQ(platform::simulated::ConsoleOutput(), "42949672955-2147483648+3");
+  EXPECT_EQ(ConsoleOutputOnceWrittenOut(), "42949672955-2147483648+3");
 }
 
 }  // namespace

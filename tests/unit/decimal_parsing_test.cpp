@@ -126,7 +126,8 @@ TEST_P(ParseSignedTest, GivesValueAndErrorAndWritesOneMessageLineOnBadInput) {
   if (c.message == nullptr) {
     EXPECT_THAT(DescribedCalls(), IsEmpty());
   } else {
-    EXPECT_THAT(DescribedCalls(), ElementsAre(ConsoleWriteOf(c.message), ConsoleWriteOf("\r\n")));
+    // The line end writes the line, in one write.
+    EXPECT_THAT(DescribedCalls(), ElementsAre(ConsoleWriteOf(std::string(c.message) + "\r\n")));
   }
 }
 
@@ -274,7 +275,8 @@ TEST(ParseSignedMessage, SetsUpTheConsoleWhenItIsTheFirstOutput) {
     EXPECT_EQ(ConsoleState.initialised, 1);
     EXPECT_THAT(DescribedCalls(),
                 ElementsAre("GetStdHandle(-10)", "GetStdHandle(-11)", "GetConsoleMode(output)",
-                            ConsoleWriteOf(" <invalid integer>"), ConsoleWriteOf("\r\n")));
+                            "HasRuntimeOutput()", "SetUnhandledExceptionFilter()",
+                            ConsoleWriteOf(" <invalid integer>\r\n")));
   });
 }
 

@@ -1,5 +1,6 @@
 // The console is set up by whichever console routine a process calls first, and by
-// no later call; and where standard output goes is decided then.
+// no later call; and where standard output goes is decided then: to the console or a
+// file through the library's own gathering, or into the C runtime's stream.
 #include <algorithm>
 
 #include "library/internal.hpp"
@@ -13,20 +14,30 @@ using testing::ElementsAre;
 struct FirstCall {
   const char* name;
   void (*call)();
+  const char* text;  // what one call writes
 };
 
 class FirstCallTest : public testing::TestWithParam<FirstCall> {};
 
-TEST_P(FirstCallTest, FetchesBothHandlesOnceAndAsksOnlyOutputsModeBeforeTheFirstWrite) {
+// The set-up, then the crash filter once, before the first byte is held: the writes that
+// follow, whenever they come, are the texts alone.
+TEST_P(FirstCallTest, FetchesBothHandlesOnceAndAsksOnlyOutputsModeBeforeTheFirstByteIsHeld) {
   InFreshProcess([] {
     GetParam().call();
     GetParam().call();
-    EXPECT_THAT(
-        platform::simulated::OperationsCalled(),
-        ElementsAre(Operation::GetStdHandle, Operation::GetStdHandle, Operation::GetConsoleMode,
-                    Operation::WriteConsoleA, Operation::WriteConsoleA));
+    FlushOutput();
+    const std::vector<Operation> operations = platform::simulated::OperationsCalled();
+    const std::vector<Operation> setUp = {Operation::GetStdHandle, Operation::GetStdHandle,
+                                          Operation::GetConsoleMode, Operation::HasRuntimeOutput,
+                                          Operation::SetUnhandledExceptionFilter};
+    ASSERT_GT(operations.size(), setUp.size());
+    EXPECT_EQ(std::vector<Operation>(operations.begin(), operations.begin() + setUp.size()), setUp);
+    EXPECT_TRUE(
+        std::all_of(operations.begin() + setUp.size(), operations.end(),
+                    [](Operation operation) { return operation == Operation::WriteConsoleA; }));
     EXPECT_THAT(DescribedCalls(), testing::IsSupersetOf({"GetStdHandle(-10)", "GetStdHandle(-11)",
                                                          "GetConsoleMode(output)"}));
+    EXPECT_EQ(platform::simulated::ConsoleOutput(), std::string(GetParam().text) + GetParam().text);
     EXPECT_EQ(ConsoleState.inputHandle, platform::simulated::InputHandle);
     EXPECT_EQ(ConsoleState.outputHandle, platform::simulated::OutputHandle);
     EXPECT_EQ(ConsoleState.inputKnown, 0);
@@ -34,33 +45,35 @@ TEST_P(FirstCallTest, FetchesBothHandlesOnceAndAsksOnlyOutputsModeBeforeTheFirst
 }
 
 INSTANTIATE_TEST_SUITE_P(Routines, FirstCallTest,
-                         testing::Values(FirstCall{"PutText", [] { PutText("x"); }},
-                                         FirstCall{"PutChar", [] { PutChar('x'); }},
-                                         FirstCall{"PutNewLine", [] { PutNewLine(); }},
-                                         FirstCall{"PutUnsigned", [] { PutUnsigned(1); }},
-                                         FirstCall{"PutSigned", [] { PutSigned(-1); }},
-                                         FirstCall{"PutHex", [] { PutHex(1); }},
-                                         FirstCall{"PutHexSized", [] { PutHexSized(1, 1); }},
-                                         FirstCall{"PutHexByte", [] { PutHexByte(1); }},
-                                         FirstCall{"PutBinary", [] { PutBinary(1); }},
-                                         FirstCall{"PutBinarySized", [] { PutBinarySized(1, 2); }}),
+                         testing::Values(FirstCall{"PutText", [] { PutText("x"); }, "x"},
+                                         FirstCall{"PutChar", [] { PutChar('x'); }, "x"},
+                                         FirstCall{"PutNewLine", [] { PutNewLine(); }, "\r\n"},
+                                         FirstCall{"PutUnsigned", [] { PutUnsigned(1); }, "1"},
+                                         FirstCall{"PutSigned", [] { PutSigned(-1); }, "-1"},
+                                         FirstCall{"PutHex", [] { PutHex(1); }, "00000001"},
+                                         FirstCall{"PutHexSized", [] { PutHexSized(1, 1); }, "01"},
+                                         FirstCall{"PutHexByte", [] { PutHexByte(1); }, "01"},
+                                         FirstCall{"PutBinary", [] { PutBinary(1); },
+                                                   "0000 0000 0000 0000 0000 0000 0000 0001"},
+                                         FirstCall{"PutBinarySized", [] { PutBinarySized(1, 2); },
+                                                   "0000 0000 0000 0001"}),
                          [](const testing::TestParamInfo<FirstCall>& info) {
                            return info.param.name;
                          });
 
-TEST(RedirectedOutput, GoesThroughWriteFileOneWritePerCall) {
+// A file or a pipe gets the output through WriteFile, gathered: in one write here.
+TEST(RedirectedOutput, GoesThroughWriteFile) {
   InFreshProcess([] {
     platform::simulated::SetStandardOutput(platform::simulated::Stream::File);
     PutSigned(-42);
     PutNewLine();
     PutHex(0xC0FFEE);
+    FlushOutput();
     EXPECT_EQ(platform::simulated::FileOutput(), "-42\r\n00C0FFEE");
     EXPECT_EQ(platform::simulated::ConsoleOutput(), "");
     EXPECT_TRUE(platform::simulated::CallsOf(Operation::WriteConsoleA).empty());
-    EXPECT_THAT(DescribedCalls(), testing::IsSupersetOf({"WriteFile(output, 3, \"-42\")",
-                                                         "WriteFile(output, 2, \"\\x0D\\x0A\")",
-                                                         "WriteFile(output, 8, \"00C0FFEE\")"}));
-    EXPECT_EQ(platform::simulated::CallsOf(Operation::WriteFile).size(), 3u);
+    EXPECT_THAT(platform::simulated::CallsOf(Operation::WriteFile), testing::SizeIs(1));
+    EXPECT_EQ(DescribedCalls().back(), "WriteFile(output, 13, \"-42\\x0D\\x0A00C0FFEE\")");
   });
 }
 
@@ -69,7 +82,7 @@ TEST(RedirectedInput, LeavesOutputOnTheConsole) {
   InFreshProcess([] {
     platform::simulated::SetStandardInput(platform::simulated::Stream::File);
     PutText("still here");
-    EXPECT_EQ(platform::simulated::ConsoleOutput(), "still here");
+    EXPECT_EQ(ConsoleOutputOnceWrittenOut(), "still here");
     EXPECT_FALSE(ConsoleState.inputIsConsole);
     EXPECT_TRUE(ConsoleState.outputIsConsole);
   });
@@ -93,7 +106,7 @@ TEST_P(SetUpOnFirstUseTest, FetchesTheHandlesBeforeAnythingElseAndOnce) {
     GetParam().call();
     const std::vector<std::string> calls = DescribedCalls();
     std::vector<std::string> setUp = {"GetStdHandle(-10)", "GetStdHandle(-11)",
-                                      "GetConsoleMode(output)"};
+                                      "GetConsoleMode(output)", "HasRuntimeOutput()"};
     if (GetParam().asksInput) {
       setUp.push_back("GetConsoleMode(input)");
     }
@@ -124,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Routines, SetUpOnFirstUseTest,
                            return info.param.name;
                          });
 
-// After output, the first read asks whether the input is a console, once, and reads it
-// as what it is.
+// After output, the first read writes it out, then asks whether the input is a console,
+// once, and reads it as what it is.
 TEST(FirstRead, AfterOutputAsksWhetherTheInputIsAConsoleOnce) {
   InFreshProcess([] {
     platform::simulated::SetStandardInput(platform::simulated::Stream::File);
@@ -137,10 +150,11 @@ TEST(FirstRead, AfterOutputAsksWhetherTheInputIsAConsoleOnce) {
     EXPECT_EQ(GetLine(buffer, sizeof buffer), 3u);
     EXPECT_STREQ(buffer, "two");
     const std::vector<std::string> calls = DescribedCalls();
-    ASSERT_GT(calls.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 5),
+    ASSERT_GT(calls.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 7),
               (std::vector<std::string>{"GetStdHandle(-10)", "GetStdHandle(-11)",
-                                        "GetConsoleMode(output)", ConsoleWriteOf("x"),
+                                        "GetConsoleMode(output)", "HasRuntimeOutput()",
+                                        "SetUnhandledExceptionFilter()", ConsoleWriteOf("x"),
                                         "GetConsoleMode(input)"}));
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "GetConsoleMode(input)"), 1);
     EXPECT_FALSE(ConsoleState.inputIsConsole);

@@ -13,9 +13,9 @@ struct HexCase {
 
 class PutHexSizedTest : public ConsoleTest, public testing::WithParamInterface<HexCase> {};
 
-TEST_P(PutHexSizedTest, WritesExactlyTwoDigitsPerByteInOneWrite) {
+TEST_P(PutHexSizedTest, WritesExactlyTwoDigitsPerByte) {
   PutHexSized(GetParam().value, GetParam().size);
-  EXPECT_THAT(DescribedCalls(), ElementsAre(ConsoleWriteOf(GetParam().text)));
+  EXPECT_THAT(CallsOnceWrittenOut(), ElementsAre(ConsoleWriteOf(GetParam().text)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PutHexSizedTest,
@@ -32,23 +32,21 @@ INSTANTIATE_TEST_SUITE_P(Values, PutHexSizedTest,
 TEST_F(ConsoleTest, PutHexIsPutHexSizedWithFourBytes) {
   PutHex(0xDEADBEEFu);
   PutHex(0x2A);
-  EXPECT_THAT(DescribedCalls(),
-              ElementsAre(ConsoleWriteOf("DEADBEEF"), ConsoleWriteOf("0000002A")));
+  EXPECT_THAT(CallsOnceWrittenOut(), ElementsAre(ConsoleWriteOf("DEADBEEF0000002A")));
 }
 
 // A short size after a long one: the terminator moves with the size.
 TEST_F(ConsoleTest, PutHexSizedAfterALongerTextShowsOnlyItsDigits) {
   PutHex(0xFFFFFFFFu);
   PutHexSized(0xAB, 1);
-  EXPECT_EQ(platform::simulated::ConsoleOutput(), "FFFFFFFFAB");
+  EXPECT_EQ(ConsoleOutputOnceWrittenOut(), "FFFFFFFFAB");
 }
 
 TEST_F(ConsoleTest, PutHexByteWritesTheHighDigitFirst) {
   PutHexByte(0x2A);
   PutHexByte(0x00);
   PutHexByte(0xF0);
-  EXPECT_THAT(DescribedCalls(),
-              ElementsAre(ConsoleWriteOf("2A"), ConsoleWriteOf("00"), ConsoleWriteOf("F0")));
+  EXPECT_THAT(CallsOnceWrittenOut(), ElementsAre(ConsoleWriteOf("2A00F0")));
 }
 
 TEST(DigitChar, IsTheHexDigitTable) {

@@ -1,5 +1,5 @@
-// The last-error report: the code taken first, four console writes, the system's
-// text asked for as it stands and released once written.
+// The last-error report: the code taken first, the system's text asked for as it stands
+// and released once taken, and the whole report written as one line.
 #include "library/internal.hpp"
 #include "tests/unit/console_test.hpp"
 
@@ -18,15 +18,14 @@ std::string LocalFreeOf(const char* text) {
   return "LocalFree(" + std::to_string(reinterpret_cast<std::uintptr_t>(text)) + ")";
 }
 
-TEST_F(ConsoleTest, ReportLastErrorWritesFourTimesAndReleasesTheText) {
+TEST_F(ConsoleTest, ReportLastErrorWritesItsLineAndReleasesTheText) {
   platform::simulated::SetErrorText(2, "No such file.\r\n");
   platform::simulated::SetLastError(2);
   ReportLastError();
   ASSERT_EQ(platform::simulated::ErrorTextsHandedOut().size(), 1u);
   EXPECT_THAT(
       DescribedCalls(),
-      ElementsAre("GetLastError()", ConsoleWriteOf("Error "), ConsoleWriteOf("2"),
-                  ConsoleWriteOf(": "), TextRequestOf(2), ConsoleWriteOf("No such file.\r\n"),
+      ElementsAre("GetLastError()", TextRequestOf(2), ConsoleWriteOf("Error 2: No such file.\r\n"),
                   LocalFreeOf(platform::simulated::ErrorTextsHandedOut()[0])));
   EXPECT_EQ(platform::simulated::ErrorTextsNotFreed(), 0u);
 }
@@ -44,8 +43,8 @@ TEST_P(ReportTest, WritesTheCodeAndTheSystemsTextExactly) {
   platform::simulated::SetErrorText(GetParam().code, GetParam().text);
   platform::simulated::SetLastError(GetParam().code);
   ReportLastError();
-  EXPECT_EQ(platform::simulated::ConsoleOutput(), GetParam().output);
-  EXPECT_EQ(platform::simulated::CallsOf(Operation::WriteConsoleA).size(), 4u);
+  EXPECT_EQ(ConsoleOutputOnceWrittenOut(), GetParam().output);
+  EXPECT_EQ(platform::simulated::CallsOf(Operation::WriteConsoleA).size(), 1u);
   EXPECT_EQ(platform::simulated::ErrorTextsNotFreed(), 0u);
 }
 
@@ -68,9 +67,11 @@ TEST_F(ConsoleTest, ACodeWithoutSystemTextGetsTheLibrarysOwnLineAndFreesNothing)
   ReportLastError();
   const std::vector<platform::simulated::Call> writes =
       platform::simulated::CallsOf(Operation::WriteConsoleA);
-  ASSERT_EQ(writes.size(), 4u);
-  const std::string ownText = writes[3].bytes;
-  EXPECT_EQ(platform::simulated::ConsoleOutput(), "Error 12345: " + ownText);
+  const std::string start = "Error 12345: ";
+  ASSERT_EQ(writes.size(), 1u);
+  ASSERT_EQ(writes[0].bytes.substr(0, start.size()), start);
+  const std::string ownText = writes[0].bytes.substr(start.size());
+  EXPECT_EQ(platform::simulated::ConsoleOutput(), start + ownText);
   EXPECT_GT(ownText.size(), 2u);
   EXPECT_EQ(ownText.substr(ownText.size() - 2), "\r\n");
   EXPECT_EQ(ownText.find_first_of("\r\n"), ownText.size() - 2) << "one line";
@@ -86,8 +87,8 @@ TEST_F(ConsoleTest, EveryReportReleasesItsOwnText) {
     ReportLastError();
   }
   EXPECT_EQ(platform::simulated::ConsoleOutput(),
-            "Error 2: Two.\r\nError 3: Three.\r\nError 12345: " +
-                platform::simulated::CallsOf(Operation::WriteConsoleA)[11].bytes +
+            "Error 2: Two.\r\nError 3: Three.\r\n" +
+                platform::simulated::CallsOf(Operation::WriteConsoleA)[2].bytes +
                 "Error 2: Two.\r\n");
   const std::vector<platform::simulated::Call> frees =
       platform::simulated::CallsOf(Operation::LocalFree);
@@ -120,6 +121,7 @@ TEST_P(FirstReportTest, ReportsTheCallersCodeNotOneOfTheConsoleSetUp) {
     platform::simulated::SetErrorText(6, "Bad handle.\r\n");
     platform::simulated::SetLastError(2);
     ReportLastError();
+    FlushOutput();
     const std::string& output = GetParam() == platform::simulated::Stream::File
                                     ? platform::simulated::FileOutput()
                                     : platform::simulated::ConsoleOutput();

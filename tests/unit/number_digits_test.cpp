@@ -48,7 +48,7 @@ TEST_F(ConsoleTest, PutUnsignedWritesEveryDigitCount) {
   for (const std::uint32_t value : ValuesOfEveryDigitCount()) {
     platform::simulated::ForgetCalls();
     PutUnsigned(value);
-    EXPECT_THAT(DescribedCalls(), ElementsAre(ConsoleWriteOf(DecimalOf(value))));
+    EXPECT_THAT(CallsOnceWrittenOut(), ElementsAre(ConsoleWriteOf(DecimalOf(value))));
   }
 }
 
@@ -61,11 +61,11 @@ TEST_F(ConsoleTest, PutSignedWritesEveryDigitCountWithEitherSign) {
     if (magnitude < 0x80000000u) {
       platform::simulated::ForgetCalls();
       PutSigned(static_cast<std::int32_t>(magnitude));
-      EXPECT_THAT(DescribedCalls(), ElementsAre(ConsoleWriteOf("+" + digits)));
+      EXPECT_THAT(CallsOnceWrittenOut(), ElementsAre(ConsoleWriteOf("+" + digits)));
     }
     platform::simulated::ForgetCalls();
     PutSigned(static_cast<std::int32_t>(0u - magnitude));
-    EXPECT_THAT(DescribedCalls(),
+    EXPECT_THAT(CallsOnceWrittenOut(),
                 ElementsAre(ConsoleWriteOf((magnitude == 0 ? "+" : "-") + digits)));
   }
 }
@@ -77,7 +77,7 @@ TEST_F(ConsoleTest, PutUnsignedWritesEveryPairOfDigits) {
     PutUnsigned(value);
     expected += DecimalOf(value);
   }
-  EXPECT_EQ(platform::simulated::ConsoleOutput(), expected);
+  EXPECT_EQ(ConsoleOutputOnceWrittenOut(), expected);
 }
 
 // Every byte value in every byte of the value, at each size.
@@ -94,7 +94,7 @@ TEST_F(ConsoleTest, PutHexSizedWritesEveryByteAtEveryPlace) {
       }
     }
   }
-  EXPECT_EQ(platform::simulated::ConsoleOutput(), expected);
+  EXPECT_EQ(ConsoleOutputOnceWrittenOut(), expected);
 }
 
 }  // namespace

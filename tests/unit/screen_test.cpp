@@ -132,16 +132,17 @@ struct CursorCase {
 
 class MoveCursorTest : public ConsoleTest, public testing::WithParamInterface<CursorCase> {};
 
-// A place outside the buffer is refused by the console; the cursor stays.
+// A place outside the buffer is refused by the console; the cursor stays. The text
+// written before the move reaches the console first, where the cursor was.
 TEST_P(MoveCursorTest, PlacesTheCursorByRowAndColumn) {
   platform::simulated::SetBufferSize(80, 200, 25);
   PutText("abc");
-  platform::simulated::ForgetCalls();
   const CursorCase& place = GetParam();
   MoveCursor(place.row, place.column);
   EXPECT_THAT(DescribedCalls(),
-              ElementsAre("SetConsoleCursorPosition(output, " + std::to_string(place.column) +
-                          ", " + std::to_string(place.row) + ")"));
+              ElementsAre(ConsoleWriteOf("abc"), "SetConsoleCursorPosition(output, " +
+                                                     std::to_string(place.column) + ", " +
+                                                     std::to_string(place.row) + ")"));
   EXPECT_EQ(platform::simulated::CursorPosition().X, place.expected.X);
   EXPECT_EQ(platform::simulated::CursorPosition().Y, place.expected.Y);
 }
@@ -160,6 +161,7 @@ TEST_F(ConsoleTest, SetColorsColoursLaterOutputAndGetColorsReturnsTheWord) {
   }
   SetColors(Painted);
   PutText("hi");
+  FlushOutput();
   EXPECT_EQ(platform::simulated::CellAt(0, 0), (Cell{'h', Painted}));
   EXPECT_EQ(platform::simulated::CellAt(1, 0), (Cell{'i', Painted}));
   EXPECT_EQ(platform::simulated::CellAt(2, 0), (Cell{' ', 0x07}));

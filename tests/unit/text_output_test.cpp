@@ -4,23 +4,25 @@ namespace {
 
 using testing::ElementsAre;
 
-TEST_F(ConsoleTest, PutTextWritesTheTextUnchangedInOneWrite) {
+TEST_F(ConsoleTest, PutTextWritesTheTextUnchanged) {
   PutText("one\r\ntwo\x01\xFF");
   EXPECT_THAT(DescribedCalls(), ElementsAre(ConsoleWriteOf("one\r\ntwo\x01\xFF")));
 }
 
-TEST_F(ConsoleTest, PutTextOfTheEmptyTextMakesOneWriteOfNothing) {
+TEST_F(ConsoleTest, PutTextOfTheEmptyTextWritesNothing) {
   PutText("");
-  EXPECT_THAT(DescribedCalls(), ElementsAre("WriteConsoleA(output, 0)"));
+  EXPECT_THAT(CallsOnceWrittenOut(), testing::IsEmpty());
 }
 
-TEST_F(ConsoleTest, PutCharWritesEveryByteValueOnItsOwn) {
+// The line feed, byte 10, ends a line on the console: it and the bytes before it are
+// written at once, and the rest when the output is written out.
+TEST_F(ConsoleTest, PutCharWritesEveryByteValue) {
   for (int byte = 0; byte < 256; ++byte) {
     PutChar(static_cast<std::uint8_t>(byte));
   }
-  ASSERT_EQ(platform::simulated::CallsOf(platform::simulated::Operation::WriteConsoleA).size(),
-            256u);
-  ASSERT_EQ(platform::simulated::ConsoleOutput().size(), 256u);
+  EXPECT_EQ(platform::simulated::ConsoleOutput().size(), 11u);
+  ASSERT_EQ(ConsoleOutputOnceWrittenOut().size(), 256u);
+  EXPECT_EQ(platform::simulated::CallsOf(platform::simulated::Operation::WriteConsoleA).size(), 2u);
   for (int byte = 0; byte < 256; ++byte) {
     EXPECT_EQ(static_cast<unsigned char>(platform::simulated::ConsoleOutput()[byte]), byte);
   }

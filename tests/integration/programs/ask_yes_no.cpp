@@ -23,5 +23,5 @@ extern "C" void EntryRoutine() {
   PutText("answer ");
   PutSigned(answer);
   PutNewLine();
-  platform::ExitProcess(0);
+  ExitProgram(0);
 }

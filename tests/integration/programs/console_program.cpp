@@ -1,8 +1,9 @@
 // A program on the library for the console tests: it reads typed lines, or waits for
 // keys, or polls for them, or draws on the screen, or reads in the order that its
 // command-line tail says, or reads a line right after a key, and writes what it got, so
-// that a test can type into a real console and read the result from the screen.
-// CONSOLE_TASK, set where the program is built, chooses which it does.
+// that a test can type into a real console and read the result from the screen; or it
+// writes texts that must show before it waits, as it waits. CONSOLE_TASK, set where the
+// program is built, chooses which it does.
 #include <cstdint>
 
 #include "library/library.hpp"
@@ -10,7 +11,15 @@
 
 namespace {
 
-enum class Task { Lines = 1, Keys = 2, Screen = 3, Polls = 4, Reads = 5, PauseThenLine = 6 };
+enum class Task {
+  Lines = 1,
+  Keys = 2,
+  Screen = 3,
+  Polls = 4,
+  Reads = 5,
+  PauseThenLine = 6,
+  Output = 7
+};
 
 constexpr Task ThisTask = Task(CONSOLE_TASK);
 
@@ -209,6 +218,26 @@ void DrawScreen() {
   MoveCursor(7, 0);
 }
 
+// Texts without a line end before a line read and before a sleep, which must be on the
+// screen while the program waits; then a colour change between two texts.
+constexpr std::uint32_t SleepingMilliseconds = 2000;
+
+void WriteBeforeWaits() {
+  char line[LineSize + 1] = {};
+  PutText("prompt> ");
+  GetLine(line, LineSize);
+  PutText("sleeping");
+  SleepMilliseconds(SleepingMilliseconds);
+  PutText(" woke");
+  PutNewLine();
+  PutText("plain ");
+  SetColors(0x1E);  // yellow on blue
+  PutText("coloured");
+  SetColors(0x07);
+  PutText(" plain");
+  PutNewLine();
+}
+
 }  // namespace
 
 extern "C" void EntryRoutine() {
@@ -231,8 +260,11 @@ extern "C" void EntryRoutine() {
     case Task::PauseThenLine:
       PauseThenLine();
       break;
+    case Task::Output:
+      WriteBeforeWaits();
+      break;
   }
   PutText("done");
   PutNewLine();
-  platform::ExitProcess(0);
+  ExitProgram(0);
 }

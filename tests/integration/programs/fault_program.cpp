@@ -13,6 +13,8 @@
 //   fill NAME        creates a file and writes three blocks of 1000 bytes to it, saying
 //                    what each wrote and, after a short one, the last error
 //   crash            says "ready", then writes through a null pointer
+//   lines-then HOW   writes three lines, then crashes: HOW is "null" (a write through a
+//                    null pointer) or "divide" (a division by zero)
 //   bytes            writes bytes that are no text: stray UTF-8 parts, broken or empty
 //                    escape sequences and control characters, then "done"
 // Each ends with exit code 0 (poll and drop end only by a signal, crash by its fault).
@@ -144,6 +146,26 @@ void ReadKeys() {
   }
 }
 
+// A divisor that the compiler cannot see to be zero; the undefined-behaviour sanitizer,
+// which would end the program with its own report first, is kept out.
+[[noreturn]] __attribute__((no_sanitize("undefined"))) void CrashAfterLines() {
+  PutLine("line 1");
+  PutText("line ");
+  PutUnsigned(2);
+  PutNewLine();
+  PutLine("line 3");
+  static volatile std::uint32_t seven = 7;
+  static volatile std::uint32_t zero = 0;
+  static volatile std::uintptr_t nowhere = 0;
+  if (StartsWith(Argument(), "divide")) {
+    PutUnsigned(seven / zero);
+  } else {
+    *reinterpret_cast<volatile int*>(nowhere) = 1;
+  }
+  for (;;) {
+  }
+}
+
 void WriteNoText() {
   // Each escape sequence ends, or is cut short by the next one, before the line end.
   constexpr char NoText[] =
@@ -241,10 +263,12 @@ extern "C" void EntryRoutine() {
     FillFile();
   } else if (StartsWith(Words(), "crash")) {
     Crash();
+  } else if (StartsWith(Words(), "lines-then")) {
+    CrashAfterLines();
   } else if (StartsWith(Words(), "bytes")) {
     WriteNoText();
   } else {
     PutLine("unknown");
   }
-  platform::ExitProcess(0);
+  ExitProgram(0);
 }

@@ -7,5 +7,5 @@ extern "C" void EntryRoutine() {
   ReportLastError();
   OpenForReading("no-such-folder/file.txt");
   ReportLastError();
-  platform::ExitProcess(0);
+  ExitProgram(0);
 }

@@ -24,5 +24,5 @@ extern "C" void EntryRoutine() {
   PutNewLine();
   PutOutcome(WholeTail, whole);
   PutOutcome(ShortTail, cut);
-  platform::ExitProcess(0);
+  ExitProgram(0);
 }
