@@ -26,6 +26,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     "-nostdlib -Wl,--entry=ProgramStart -Wl,--wrap=__main \
 -Wl,--subsystem,console -Wl,--gc-sections")
   set(kit_no_c_runtime_libs "-lkernel32 -luser32 -lgcc")
+  set(kit_no_c_runtime_objects "\"$(KIT)/lib/cotter/without-c-runtime.obj\"")
   set(kit_no_c_runtime_cxx_flags "-fno-exceptions -fno-rtti -fno-threadsafe-statics")
   set(kit_no_c_runtime_what " (C++ without exceptions, RTTI or guarded statics)")
   string(CONCAT kit_no_c_runtime_readme " One without any C runtime, as small as a Windows\n"
@@ -69,6 +70,7 @@ else()
   # A Linux program always has the C library: the switch changes nothing here.
   set(kit_no_c_runtime_ldflags "${kit_program_ldflags}")
   set(kit_no_c_runtime_libs "")
+  set(kit_no_c_runtime_objects "")
   set(kit_no_c_runtime_cxx_flags "")
   set(kit_no_c_runtime_what " on Windows; a Linux program always has the C library")
   set(kit_no_c_runtime_readme "")

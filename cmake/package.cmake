@@ -22,6 +22,10 @@ install(TARGETS cotter EXPORT cotterTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS cotter_program cotter_program_no_c_runtime EXPORT cotterTargets)
 install(FILES ${PLATFORM_PROGRAM_CHECK} DESTINATION ${CMAKE_INSTALL_LIBDIR}/cotter)
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  # What a program without a C runtime links before the archive.
+  install(FILES ${COTTER_WITHOUT_C_RUNTIME_FILE} DESTINATION ${CMAKE_INSTALL_LIBDIR}/cotter)
+endif()
 install(EXPORT cotterTargets NAMESPACE cotter:: DESTINATION ${cotter_package_folder})
 
 configure_package_config_file(cmake/package/cotterConfig.cmake.in
@@ -55,7 +59,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     "-static -Wl,--undefined=cotter_ProgramManifest ${cotter_pkgconfig_program}")
   set(cotter_pkgconfig_no_c_runtime_libs "-nostdlib -Wl,--entry=ProgramStart \
 -Wl,--wrap=__main -Wl,--subsystem,console -Wl,--gc-sections \
-${cotter_pkgconfig_program} -lkernel32 -luser32 -lgcc")
+\${libdir}/cotter/without-c-runtime.obj ${cotter_pkgconfig_program} -lkernel32 -luser32 \
+-lgcc")
 elseif(BUILD_IS_64_BIT)
   set(cotter_pkgconfig_libs "${cotter_pkgconfig_program}")
 else()

@@ -122,7 +122,8 @@ class TourInC(unittest.TestCase):
             ways = [([], ["-lcotter", "-static"]),
                     (["-nostdlib", "-Wl,--entry=ProgramStart",
                       "-Wl,--wrap=__main", "-Wl,--subsystem,console"],
-                     ["-lcotter", "-lkernel32", "-luser32", "-lgcc"])]
+                     [os.path.join(os.environ["ARCHIVE_FOLDER"], "without-c-runtime.obj"),
+                      "-lcotter", "-lkernel32", "-luser32", "-lgcc"])]
         for flags, libraries in ways:
             with self.subTest(flags=flags), tempfile.TemporaryDirectory() as folder:
                 program = os.path.join(folder, "tour.exe" if ON_WINDOWS else "tour")

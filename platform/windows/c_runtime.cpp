@@ -1,13 +1,18 @@
-// Standard output of a program linked with the C runtime (mingw-w64's): the library's
-// output goes into the runtime's stdout stream, so that it keeps its place among what
-// the program writes with printf, puts, putchar and fwrite. The stream holds it as it
-// holds theirs: a block (4 KiB) at a time on a pipe or a file, each call's text at once
-// on a console; it writes it out itself at exit, the library has it written out before
-// the program waits, and a crash or an abort has it written out before the process ends.
+// What the Windows layer takes from the C runtime (mingw-w64's), which a program on the
+// library has unless it is built without one: standard output, and the end of the
+// process.
 //
-// Not in the archive: a program with the runtime links this object, whose definitions
-// of the runtime's three operations then keep the archive's own (runtime_output.cpp)
-// out. It uses the runtime and so cannot be part of a program without one.
+// The library's output goes into the runtime's stdout stream, so that it keeps its place
+// among what the program writes with printf, puts, putchar and fwrite. The stream holds
+// it as it holds theirs: a block (4 KiB) at a time on a pipe or a file, each call's text
+// at once on a console; it writes it out itself at exit, the library has it written out
+// before the program waits, and a crash or an abort has it written out before the
+// process ends. The process ends through the runtime's exit, as a C program's does: its
+// streams written out and its exit handlers run.
+//
+// In the archive, where a program with the runtime finds it. A program without one links
+// without_c_runtime.cpp's object, whose definitions of these operations come first and
+// keep this object out, as it must: it could not link without the runtime.
 //
 // The stream of a C program on Windows is in text mode: each line feed becomes CR LF on
 // its way out. The library's bytes must arrive as they are, so a CR LF of theirs goes
@@ -17,6 +22,7 @@
 #include <io.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "platform/windows/system.hpp"
 
@@ -138,6 +144,10 @@ Bool WriteRuntimeOutput(const void* buffer, Dword count, Dword* written) {
 
 Bool FlushRuntimeOutput() {
   return ::fflush(stdout) == 0 ? 1 : 0;
+}
+
+void ExitProcess(std::uint32_t exitCode) {
+  ::exit(static_cast<int>(exitCode));
 }
 
 }  // namespace platform
