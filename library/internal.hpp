@@ -1,12 +1,16 @@
 // What the library's files share and programs do not see: the state that more than
-// one file uses, and the internal routines. The state has symbols of the library's own
-// (cotter_ConsoleState), so that a program may give its own data any of these names.
+// one file uses, and the internal routines, all in the namespace cotter. The state has
+// symbols of the library's own (cotter_ConsoleState), so that a program may give its own
+// data any of these names.
 #pragma once
 
 #include <cstdint>
 
 #include "library/library.hpp"
 #include "platform/platform.hpp"
+
+// In the library's namespace, so that no name of a program's meets them at the link.
+namespace cotter {
 
 // The console: handles fetched once, on the first console call, and never closed.
 struct ConsoleRecord {
@@ -170,3 +174,5 @@ void WithInputModesOff(Work work) {
 
 // The screen buffer's record, or a zeroed one when standard output is no console.
 platform::ConsoleScreenBufferInfo QueryScreenBuffer();
+
+}  // namespace cotter

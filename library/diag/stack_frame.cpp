@@ -67,7 +67,7 @@ void PutHeader(const char* name) {
 
 }  // namespace
 
-void ListStackFrame(std::uint32_t parameterCount, std::uint32_t localCount,
+void cotter::ListStackFrame(std::uint32_t parameterCount, std::uint32_t localCount,
                     std::uint32_t savedRegisterCount, const char* name,
                     const MachineWord* frameBase, MachineWord stackPointer,
                     MachineWord upperStackPointer) {

@@ -15,7 +15,7 @@
 #include "platform/posix/terminal.hpp"
 #include "platform/posix/typed_lines.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 using posix::HandleRecord;
 
@@ -571,4 +571,4 @@ Dword WaitForSingleObject(Handle object, Dword milliseconds) {
   return posix::IsTerminal(*record) ? WaitForInput(*record, milliseconds) : WAIT_OBJECT_0;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

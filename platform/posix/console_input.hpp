@@ -1,7 +1,7 @@
 // What the console's input on a terminal shares with the rest of the layer.
 #pragma once
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 
 // Takes what the controlling terminal on descriptor holds now into what the console's
 // input has typed ahead, without waiting, when standard input is that terminal too;
@@ -11,4 +11,4 @@ namespace platform::posix {
 // console's input is another terminal or none.
 bool SetAsideConsoleInput(int descriptor, bool shown);
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

@@ -4,7 +4,7 @@
 #include "platform/platform.hpp"
 #include "platform/posix/terminal.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 // As a C program ends on Linux: what the C library holds for its streams (the library's
 // output, and a program's own printf beside it) is written, and its exit handlers run.
@@ -17,4 +17,4 @@ void ExitProcess(std::uint32_t exitCode) {
   std::exit(static_cast<int>(exitCode));
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

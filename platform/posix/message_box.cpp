@@ -18,7 +18,7 @@
 #include "platform/posix/message_box_drawing.hpp"
 #include "platform/posix/terminal.hpp"
 
-namespace platform {
+namespace cotter::platform {
 namespace {
 
 using posix::BoxButtons;
@@ -162,4 +162,4 @@ std::int32_t MessageBoxA(Handle, const char* text, const char* caption, std::uin
   return answer;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -10,7 +10,7 @@
 #include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/errors.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 namespace {
 
 struct TerminalRecord {
@@ -297,4 +297,4 @@ void ReapplyTerminal() {
   errno = savedErrno;
 }
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

@@ -16,7 +16,7 @@
 
 #include "platform/platform.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 
 enum class TerminalUse : std::uint8_t { Untouched, Lines, Keys };
 
@@ -103,4 +103,4 @@ void InstallEndingHandlers();
 // when it goes on: the first change of the terminal calls it.
 void InstallStopHandlers();
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

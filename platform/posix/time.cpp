@@ -9,7 +9,7 @@
 
 #include "platform/posix/errors.hpp"
 
-namespace platform {
+namespace cotter::platform {
 namespace {
 
 // The years that a SYSTEMTIME may name.
@@ -117,4 +117,4 @@ void Sleep(Dword milliseconds) {
   }
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

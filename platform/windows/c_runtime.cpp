@@ -27,7 +27,7 @@
 
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 namespace {
 
 constinit bool Prepared = false;
@@ -170,4 +170,4 @@ void ExitProcess(std::uint32_t exitCode) {
   ::exit(static_cast<int>(exitCode));
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -2,7 +2,7 @@
 #include "platform/windows/key_characters.hpp"
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 using windows::ToSystem;
 
@@ -56,4 +56,4 @@ Dword WaitForSingleObject(Handle object, Dword milliseconds) {
   return ::WaitForSingleObject(ToSystem(object), milliseconds);
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

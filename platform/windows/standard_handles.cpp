@@ -1,7 +1,7 @@
 // The standard handles, and whether one is a console.
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 using windows::FromSystem;
 using windows::ToSystem;
@@ -14,4 +14,4 @@ Bool GetConsoleMode(Handle console, Dword* mode) {
   return ::GetConsoleMode(ToSystem(console), ToSystem(mode));
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -45,7 +45,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace cotter::platform;
 
 constexpr int ReportDescriptor = 3;
 
