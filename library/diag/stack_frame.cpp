@@ -68,9 +68,9 @@ void PutHeader(const char* name) {
 }  // namespace
 
 void cotter::ListStackFrame(std::uint32_t parameterCount, std::uint32_t localCount,
-                    std::uint32_t savedRegisterCount, const char* name,
-                    const MachineWord* frameBase, MachineWord stackPointer,
-                    MachineWord upperStackPointer) {
+                            std::uint32_t savedRegisterCount, const char* name,
+                            const MachineWord* frameBase, MachineWord stackPointer,
+                            MachineWord upperStackPointer) {
   const FrameShape shape{parameterCount, localCount, savedRegisterCount};
   PutHeader(name);
   if (name[0] == NoNameByte) {
