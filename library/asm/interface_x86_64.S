@@ -33,6 +33,15 @@
 .macro LOAD_byte slot, wide, narrow
   movzbl \slot, \narrow
 .endm
+// A 64-bit value, the whole register.
+.macro LOAD_wide slot, wide, narrow
+  movq \slot, \wide
+.endm
+// Where the packed form puts a 64-bit value: the caller's saved RAX. No register of the
+// caller's.
+.macro LOAD_place slot, wide, narrow
+  leaq SAVED_RAX(%rbp), \wide
+.endm
 
 .macro LOAD_ARGUMENT index, kind
   .if \index == 0
@@ -95,6 +104,13 @@
   movslq %edx, %rdx
   movq %rax, SAVED_RAX(%rbp)
   movq %rdx, SAVED_RDX(%rbp)
+.endm
+
+// A 64-bit value, which the packed form has put in the saved RAX already; the error
+// indicator in the carry flag.
+.macro RESULT_wide_error
+  SPLIT
+  PUT_CARRY %edx
 .endm
 
 // An answer in RAX and the zero flag as yes_no gives it, an error in the carry flag.

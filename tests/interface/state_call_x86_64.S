@@ -9,6 +9,10 @@
   .quad \values
 .endm
 
+// A 64-bit argument: one register; a 64-bit result in RAX alone.
+#define STATE_VALUE64(high, low) ((high) << 32 | (low))
+#define RESULTS_wide RESULT_AX
+
 #include "state_calls.inc"
 
 // The registers around a call: the flags, then RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI
