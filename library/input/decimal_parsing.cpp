@@ -61,8 +61,14 @@ DigitRun<decltype(Limit)> ReadDigitRun(const std::uint8_t* text) {
   using Value = decltype(Limit);
   constexpr Value Tenth = Limit / 10;
   constexpr Value LastDigit = Limit % 10;
-  Value value = 0;
-  for (std::uint32_t digit = *text - std::uint32_t{'0'}; digit < 10;
+  // The first digit is the value so far, with nothing to multiply: below the tenth of
+  // every limit.
+  const std::uint32_t first = *text - std::uint32_t{'0'};
+  if (first >= 10) {
+    return {0, false};
+  }
+  Value value = first;
+  for (std::uint32_t digit = *++text - std::uint32_t{'0'}; digit < 10;
        digit = *++text - std::uint32_t{'0'}) {
     if (value >= Tenth) [[unlikely]] {
       if (value > Tenth || digit > LastDigit) {

@@ -6,8 +6,6 @@ namespace {
 
 // Up to eight digits and a terminator, written afresh at 2 x size on every call.
 constinit char HexDigitBuffer[9]{};
-// The 16 digits of a 64-bit value, and a terminator that is never overwritten.
-constinit char Hex64DigitBuffer[17]{};
 
 // The two digits of every byte, from HexDigits: the first in the high half of the
 // entry, the second in the low half.
@@ -53,14 +51,6 @@ std::uint64_t DigitWord(std::uint32_t value) {
   PutBytes(HexDigitBuffer, digitCount);
 }
 
-// The eight digits of value at place, the first one first.
-void PlaceEightHexDigits(std::uint32_t value, char* place) {
-  const std::uint64_t digits = DigitWord(value);
-  for (int at = 0; at < 8; ++at) {
-    place[at] = static_cast<char>(digits >> 8 * (7 - at));
-  }
-}
-
 }  // namespace
 
 void cotter::PutHexByte(std::uint8_t byte) {
@@ -76,10 +66,4 @@ void PutHex(std::uint32_t value) {
 
 void PutHexSized(std::uint32_t value, std::uint32_t size) {
   PutHexDigits(value, size);
-}
-
-void PutHex64(std::uint64_t value) {
-  PlaceEightHexDigits(static_cast<std::uint32_t>(value >> 32), Hex64DigitBuffer);
-  PlaceEightHexDigits(static_cast<std::uint32_t>(value), Hex64DigitBuffer + 8);
-  PutBytes(Hex64DigitBuffer, 16);
 }
