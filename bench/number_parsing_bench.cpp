@@ -1,6 +1,7 @@
-// The parsers against std::from_chars and strtol / strtoul on the same texts. The
-// library's parsers pass leading blanks themselves, as strtol does; std::from_chars
-// takes none, so its side passes them with a loop of its own first.
+// The parsers, of 32 and of 64 bits, against std::from_chars and strtol / strtoul (strtoll
+// / strtoull) on the same texts. The library's parsers pass leading blanks themselves, as
+// strtol does; std::from_chars takes none, so its side passes them with a loop of its own
+// first.
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,50 @@ struct SignedStrtol {
   }
 };
 
+struct Unsigned64Library {
+  static Parsed<std::uint64_t> Parse(Text t) {
+    const Result<std::uint64_t> result = ParseUnsigned64(t.text, t.length);
+    return {result.value, result.error};
+  }
+};
+struct Unsigned64FromChars {
+  static Parsed<std::uint64_t> Parse(Text t) {
+    const char* end = t.text + t.length;
+    std::uint64_t value = 0;
+    const auto result = std::from_chars(PassBlanks(t.text, end), end, value);
+    return {value, result.ec != std::errc{}};
+  }
+};
+struct Unsigned64Strtoull {
+  static Parsed<std::uint64_t> Parse(Text t) {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(t.text, &end, 10);
+    return {static_cast<std::uint64_t>(value), end == t.text};
+  }
+};
+
+struct Signed64Library {
+  static Parsed<std::int64_t> Parse(Text t) {
+    const Result<std::int64_t> result = ParseSigned64(t.text, t.length);
+    return {result.value, result.error};
+  }
+};
+struct Signed64FromChars {
+  static Parsed<std::int64_t> Parse(Text t) {
+    const char* end = t.text + t.length;
+    std::int64_t value = 0;
+    const auto result = std::from_chars(PassBlanks(t.text, end), end, value);
+    return {value, result.ec != std::errc{}};
+  }
+};
+struct Signed64Strtoll {
+  static Parsed<std::int64_t> Parse(Text t) {
+    char* end = nullptr;
+    const long long value = std::strtoll(t.text, &end, 10);
+    return {static_cast<std::int64_t>(value), end == t.text};
+  }
+};
+
 struct Case {
   const char* name;
   Text text;
@@ -96,6 +141,13 @@ const std::vector<Case> UnsignedCases = {
     {"short", Of("42")}, {"long", Of("4294967295")}, {"with blanks", Of(" \t   \t  1234567")}};
 const std::vector<Case> SignedCases = {
     {"short", Of("-42")}, {"long", Of("-2147483648")}, {"with blanks", Of(" \t   \t -1234567")}};
+// The longest texts of 64 bits, twice the digits of the 32-bit ones.
+const std::vector<Case> Unsigned64Cases = {{"short", Of("42")},
+                                           {"long", Of("18446744073709551615")},
+                                           {"with blanks", Of(" \t   \t  1234567")}};
+const std::vector<Case> Signed64Cases = {{"short", Of("-42")},
+                                         {"long", Of("-9223372036854775808")},
+                                         {"with blanks", Of(" \t   \t -1234567")}};
 
 template <typename Library, typename FromChars, typename Strto>
 void RegisterRoutine(const char* routine, const char* strto, const std::vector<Case>& cases) {
@@ -111,6 +163,10 @@ const bool Registered = [] {
                                                                        UnsignedCases);
   RegisterRoutine<SignedLibrary, SignedFromChars, SignedStrtol>("ParseSigned", "strtol",
                                                                 SignedCases);
+  RegisterRoutine<Unsigned64Library, Unsigned64FromChars, Unsigned64Strtoull>(
+      "ParseUnsigned64", "strtoull", Unsigned64Cases);
+  RegisterRoutine<Signed64Library, Signed64FromChars, Signed64Strtoll>("ParseSigned64", "strtoll",
+                                                                       Signed64Cases);
   return true;
 }();
 
@@ -131,7 +187,11 @@ const bool Checked = bench::RegisterCheck("number parsing", [] {
   return Compare<UnsignedLibrary, UnsignedFromChars>(UnsignedCases) +
          Compare<UnsignedLibrary, UnsignedStrtoul>(UnsignedCases) +
          Compare<SignedLibrary, SignedFromChars>(SignedCases) +
-         Compare<SignedLibrary, SignedStrtol>(SignedCases);
+         Compare<SignedLibrary, SignedStrtol>(SignedCases) +
+         Compare<Unsigned64Library, Unsigned64FromChars>(Unsigned64Cases) +
+         Compare<Unsigned64Library, Unsigned64Strtoull>(Unsigned64Cases) +
+         Compare<Signed64Library, Signed64FromChars>(Signed64Cases) +
+         Compare<Signed64Library, Signed64Strtoll>(Signed64Cases);
 });
 
 }  // namespace
