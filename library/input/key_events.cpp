@@ -93,5 +93,6 @@ KeyPoll PollKey() {
 
 void DiscardKeys() {
   EnsureConsole();
+  DropConsoleLinesAhead();
   platform::FlushConsoleInputBuffer(ConsoleState.inputHandle);
 }

@@ -19,12 +19,13 @@ void PrintTo(const Result<Value>& result, std::ostream* out) {
   *out << "{" << static_cast<std::int64_t>(result.value) << (result.error ? ", error}" : "}");
 }
 
-// Each test starts with the library's console set up, its input's kind known, and
-// nothing recorded yet.
+// Each test starts with the library's console set up, its input's kind known, no line
+// kept from an earlier test's read, and nothing recorded yet.
 class ConsoleTest : public testing::Test {
  protected:
   void SetUp() override {
     EnsureConsoleInput();
+    DropConsoleLinesAhead();
     platform::simulated::Reset();
   }
 };
