@@ -346,18 +346,28 @@ bool ReadAndDecode(const HandleRecord& record) {
   return true;
 }
 
-// Decodes every byte that the terminal holds, as far as the queue has room, without
-// waiting at all: a sequence not yet whole stays in the decoder, to be completed by a
-// later look or ended by the Escape wait, never cut into keys.
+// Decodes every byte that the terminal holds, as far as the queue has room, waiting for
+// nothing but the rest of a sequence under way, and for that only until the Escape wait
+// is over: the key that the sequence makes, an Escape alone included, is a key of this
+// look. Left for a later look, an Escape would come out together with the key typed
+// after it, which that look would then drop with the rest of what it found.
 bool TakeInWhatIsThere(const HandleRecord& record) {
   if (!PrepareForKeys(record)) {
     return false;
   }
   DecodeQuietSoFar();
   while (Events.count < EventCapacity) {
-    const int ready = AwaitInput(record.descriptor, 0);
-    if (ready <= 0) {
-      return ready == 0;
+    const bool inSequence = posix::IsInSequence(Decoder);
+    const int ready = AwaitInput(record.descriptor, inSequence ? EscapeWaitLeft() : 0);
+    if (ready < 0) {
+      return false;
+    }
+    if (ready == 0) {
+      if (!inSequence) {
+        return true;
+      }
+      DecodeQuietSoFar();
+      continue;
     }
     if (!ReadAndDecode(record)) {
       return false;

@@ -364,23 +364,38 @@ class KeyEvents(unittest.TestCase):
             self.assertEqual(probe.report(), "took 3000")
             self.assertEqual(probe.report(), "key 41 1E 61 0")
 
-    def test_a_wait_shows_keys_bytes_and_an_escape_whose_wait_is_over(self):
+    def test_a_wait_shows_keys_and_bytes(self):
         steps = ["mode", "0", "peek", "signalled", "ready", "sleep", "50", "signalled", "count",
-                 "signalled", "sleep", "60", "signalled", "count", "take", "1", "signalled"]
+                 "signalled", "take", "1", "signalled"]
         with Probe(*steps) as probe:
             probe.report()
             self.assertEqual(probe.report(), "signalled no")
             probe.report()
             probe.type(b"\x1b")
-            self.assertEqual([probe.report() for _ in range(8)], [
+            self.assertEqual([probe.report() for _ in range(6)], [
                 "signalled yes",  # a byte is there
-                "count 1 0",  # an Escape that may begin a sequence
-                "signalled no",
-                "signalled yes",  # its wait is over: a look ends it
-                "count 1 1",
+                "count 1 1",  # the Escape, once its wait is over
+                "signalled yes",  # a key is there
                 "took 1",
                 "key 1B 1 1B 0",
                 "signalled no"])
+
+    # The count looks as soon as the Escape has come, well within its wait: the Escape is
+    # a key of that count, not of the next, which would take it with the key typed after
+    # it and drop that one.
+    def test_an_escape_is_a_key_of_the_count_that_finds_it(self):
+        steps = ["mode", "0", "peek", "ready", "await", "count", "take", "1", "ready", "sleep",
+                 "300", "count", "take", "1"]
+        with Probe(*steps) as probe:
+            self.assertEqual(probe.report(), "peek 0")
+            probe.report()
+            probe.type(b"\x1b")
+            self.assertEqual([probe.report() for _ in range(4)],
+                             ["awaited yes", "count 1 1", "took 1", "key 1B 1 1B 0"])
+            probe.report()
+            probe.type(b"b")
+            self.assertEqual([probe.report() for _ in range(3)],
+                             ["count 1 1", "took 1", "key 42 30 62 0"])
 
     # Each Down comes in two writes a few milliseconds apart, so that polls look between
     # the two: the key comes whole from the next poll, never as the keys of its parts.
