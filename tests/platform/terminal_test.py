@@ -75,11 +75,17 @@ TRACED_PROBE_ENVIRONMENT = dict(PROBE_ENVIRONMENT, ASAN_OPTIONS=PROBE_ENVIRONMEN
 
 class Probe:
     """The probe on a terminal of its own; with a tracer, the probe runs under it (the
-    tracer's arguments, then the probe's)."""
+    tracer's arguments, then the probe's); input_flags are set on the terminal's own
+    input settings before it starts."""
 
-    def __init__(self, *steps, columns=80, rows=24, non_blocking=False, tracer=()):
+    def __init__(self, *steps, columns=80, rows=24, non_blocking=False, tracer=(),
+                 input_flags=0):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        if input_flags:
+            settings = termios.tcgetattr(self.slave)
+            settings[0] |= input_flags
+            termios.tcsetattr(self.slave, termios.TCSANOW, settings)
         # The flag belongs to the open terminal, which the probe shares.
         os.set_blocking(self.slave, not non_blocking)
         self.before = termios.tcgetattr(self.slave)
@@ -416,6 +422,45 @@ class KeyEvents(unittest.TestCase):
             probe.report()
             probe.type(b"\x1b[99~\x1b[?1;2c\x1b[<0;1;2M\x1b[1;5" + b"\x1b[" + b"7" * 3000 + b"~z")
             self.assertEqual(probe.report(), "key 5A 2C 7A 0")
+
+
+# Keys typed while the terminal is not raw, as the layer found it or as a line read set
+# it, reach the terminal's input under settings that change line ends; a key read that
+# then sets it raw takes them as they were typed.
+class TypedBeforeKeys(unittest.TestCase):
+    ENTER = "key D 1C D 0"
+    CTRL_J = "key 4A 24 A 8"
+
+    # The terminal as found makes Enter's CR an LF, as it leaves a Ctrl+J: both read as
+    # Enter, which is what people type.
+    def test_an_enter_typed_before_the_first_key_read_is_enter(self):
+        with Probe("ready", "sleep", "300", "mode", "0", "key", "key", "key") as probe:
+            probe.report()
+            probe.type(b"a\r\n")
+            self.assertEqual([probe.report() for _ in range(3)],
+                             ["key 41 1E 61 0", self.ENTER, self.ENTER])
+
+    def test_an_enter_typed_after_a_line_read_is_enter_to_the_next_key_read(self):
+        with Probe("ready", "read", "80", "ready", "sleep", "300", "mode", "0", "key",
+                   "key") as probe:
+            probe.report()
+            probe.type(b"x\r")
+            self.assertEqual(probe.report(), line_report(b"x\r\n"))
+            probe.report()
+            probe.type(b"b\r")
+            self.assertEqual([probe.report() for _ in range(2)], ["key 42 30 62 0", self.ENTER])
+
+    # A terminal found set to make a typed LF a CR and to drop a typed CR: what it took
+    # in comes back as typed, and once raw it changes and drops nothing.
+    def test_line_ends_are_as_typed_whatever_the_settings_found(self):
+        with Probe("ready", "sleep", "300", "mode", "0", "key", "key", "ready", "key",
+                   input_flags=termios.INLCR | termios.IGNCR) as probe:
+            probe.report()
+            probe.type(b"a\n\r")
+            self.assertEqual([probe.report() for _ in range(2)], ["key 41 1E 61 0", self.CTRL_J])
+            probe.report()
+            probe.type(b"\r")
+            self.assertEqual(probe.report(), self.ENTER)
 
 
 class AnyInput(unittest.TestCase):
