@@ -37,7 +37,7 @@ def play_steps(test, console, steps):
 class Scripts(unittest.TestCase):
     def test_lines_keys_screen_and_boxes(self):
         folder = temporary_folder(self)
-        names = ["lines", "keys", "screen", "typed-ahead", "numbers"] + (
+        names = ["lines", "keys", "screen", "typed-ahead", "typed-at-the-start", "numbers"] + (
             [] if ON_WINDOWS else ["message-box"])
         result = run_tool(*(os.path.join(SCRIPTS, name + ".script") for name in names),
                           "--results", os.path.join(folder, "results"))
