@@ -143,7 +143,7 @@ std::int32_t MessageBoxA(Handle, const char* text, const char* caption, std::uin
   // Keys typed before the box was shown do not answer it: typed for the console, they
   // stay the console's, and on another terminal they are dropped.
   ::tcsetattr(terminal, TCSANOW, &modal);
-  if (!posix::SetAsideConsoleInput(terminal, (saved.c_lflag & ECHO) != 0)) {
+  if (!posix::SetAsideConsoleInput(terminal, (saved.c_lflag & ECHO) != 0, saved.c_iflag)) {
     ::tcflush(terminal, TCIFLUSH);
   }
 
