@@ -8,8 +8,8 @@
 
 namespace {
 
-using platform::posix::ByteAsTyped;
-using platform::posix::TranslatesLineEnds;
+using cotter::platform::posix::ByteAsTyped;
+using cotter::platform::posix::TranslatesLineEnds;
 
 constexpr std::uint8_t Return = '\r';
 constexpr std::uint8_t LineFeed = '\n';
