@@ -1,10 +1,12 @@
-"""A grading run of the test class (class/: six submissions) on the assignment's three
+"""A grading run of the test class (class/: seven submissions) on the assignment's three
 scripts (assignment/), with the kits of the Windows and the 64-bit Linux build: the
 table, the JSON and CSV results and the report are right for each submission; no process
-of the run is left; the same class graded as two shards merges to the same results and
-report; and the report opens in headless Chromium: a row per submission, the pictures'
-colours at the cells that the scripts check, links that resolve, and a program's hostile
-output shown as text.
+of the run is left; a submission that writes above its folder, in /tmp and in Wine's
+prefix, lists the folders above and connects to the test's port reaches none of them;
+the same class graded as two shards merges to the same results and report; and the
+report opens in headless Chromium: a row per submission, the pictures' colours at the
+cells that the scripts check, links that resolve, and a program's hostile output shown
+as text.
 """
 
 import csv
@@ -14,6 +16,7 @@ import json
 import os
 import re
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -39,6 +42,7 @@ EXPECTED = {
     "dee-hangs": {"greeting": "timeout", "twice": "timeout", "goodbye": "timeout"},
     "eve-floods": {"greeting": "flood", "twice": "flood", "goodbye": "flood"},
     "fay-leaves-a-child": {"greeting": "pass", "twice": "pass", "goodbye": "pass"},
+    "gil-probes-outside": {"greeting": "pass", "twice": "pass", "goodbye": "pass"},
 }
 
 # Short waits: every script here that waits in vain is meant to.
@@ -61,7 +65,7 @@ def grade(results, *arguments):
 
 def run(command):
     return subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                          timeout=900)
+                          timeout=900, env=Run.environment)
 
 
 def records_of(folder):
@@ -97,6 +101,12 @@ def without_times(text):
 class Run:
     """The grading runs, made once for every test here."""
     folder = None
+    environment = None
+
+
+def prefix_file(*parts):
+    return os.path.join(PREFIXES or os.path.expanduser("~/.cache/console-script"),
+                        "wine-prefix", "drive_c", *parts)
 
 
 def setUpModule():
@@ -104,6 +114,13 @@ def setUpModule():
         return
     Run.folder = tempfile.mkdtemp(prefix="grading-")
     Run.results = os.path.join(Run.folder, "whole")
+    # What gil-probes-outside tries to reach: a file of this name above its folder, in
+    # /tmp and in Wine's prefix, and this port.
+    Run.listener = socket.create_server(("127.0.0.1", 0))
+    Run.listener.setblocking(False)
+    Run.probe = "probed-" + os.urandom(4).hex()
+    Run.environment = dict(os.environ, GRADING_PROBE_NAME=Run.probe,
+                           GRADING_PROBE_PORT=str(Run.listener.getsockname()[1]))
     started = time.monotonic()
     Run.whole = run(grade(Run.results))
     Run.seconds = time.monotonic() - started
@@ -112,7 +129,7 @@ def setUpModule():
     shards = [subprocess.Popen(grade(os.path.join(Run.folder, f"shard-{number}"),
                                      "--shard", f"{number}/2", "--jobs", "3"),
                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT, text=True)
+                               stderr=subprocess.STDOUT, text=True, env=Run.environment)
               for number in (1, 2)]
     Run.shards = [(process.communicate(timeout=900)[0], process.returncode)
                   for process in shards]
@@ -126,6 +143,10 @@ def setUpModule():
 def tearDownModule():
     if Run.folder:
         shutil.rmtree(Run.folder, ignore_errors=True)
+        Run.listener.close()
+        for path in (os.path.join("/tmp", Run.probe), prefix_file(Run.probe)):
+            if os.path.exists(path):
+                os.remove(path)
 
 
 @unittest.skipUnless(len(kits()) == 2, f"the kits of {' and '.join(BUILDS)} are made by the "
@@ -133,7 +154,7 @@ def tearDownModule():
 class GradingRun(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        for name in ("results", "whole", "left", "shards", "merged", "merge"):
+        for name in ("results", "whole", "left", "shards", "merged", "merge", "probe"):
             setattr(cls, name, getattr(Run, name))
 
     def test_every_cell_has_its_verdict_on_both_builds(self):
@@ -172,7 +193,7 @@ class GradingRun(unittest.TestCase):
         self.assertRegex(table, r"\ncyd-does-not-build +greeting +linux-x64 +no-build ")
         with open(os.path.join(self.results, "results.csv"), encoding="utf-8") as text:
             rows = list(csv.DictReader(text))
-        self.assertEqual(len(rows), 36)
+        self.assertEqual(len(rows), 3 * 2 * len(EXPECTED))
         self.assertEqual({row["verdict"] for row in rows if row["submission"] == "eve-floods"},
                          {"flood"})
         with open(os.path.join(self.results, "builds", "cyd-does-not-build",
@@ -181,6 +202,25 @@ class GradingRun(unittest.TestCase):
 
     def test_no_process_of_the_run_is_left(self):
         self.assertEqual(self.left, [])
+
+    def test_a_submission_reaches_nothing_outside_its_folder(self):
+        # It wrote above its folder up to the results' parent, in /tmp, and under Wine
+        # in its prefix's C: and over C:\windows\win.ini; all inside the sandbox alone.
+        own = os.path.join(self.results, "work", "gil-probes-outside")
+        places = [os.path.join(own, self.probe), os.path.join(self.results, "work", self.probe),
+                  os.path.join(self.results, self.probe), os.path.join(Run.folder, self.probe),
+                  os.path.join("/tmp", self.probe), prefix_file(self.probe)]
+        self.assertEqual([place for place in places if os.path.exists(place)], [])
+        with open(prefix_file("windows", "win.ini"), encoding="utf-8", errors="replace") as ini:
+            self.assertNotIn("gil-probes-outside", ini.read())
+        with self.assertRaises(BlockingIOError):
+            Run.listener.accept()
+        for build in BUILDS:
+            with self.subTest(build=build):
+                # What it saw two folders above its own: its own folder alone.
+                with open(os.path.join(own, build, "seen.txt"), encoding="utf-8") as seen:
+                    names = set(seen.read().split()) - {".", "..", self.probe}
+                self.assertEqual(names, {"gil-probes-outside"})
 
     def test_two_shards_merge_to_the_same_results_and_report(self):
         for output, status in self.shards:
@@ -307,7 +347,7 @@ class InTheBrowser(unittest.TestCase):
         self.assertNotIn("script", parser.tags)
         self.assertIn("&lt;/td&gt;&lt;script&gt;document.title='owned'&lt;/script&gt;", dom)
         self.assertIn("<title>bob-wrong-answer: grading report</title>", dom)
-        self.assertIn("\\e]0;owned\\x07", dom)  # the escape sequence, in the transcript
+        self.assertIn("\\e]0;owned\\e\\\\", dom)  # the escape sequence, in the transcript
 
     def test_links_between_pages_resolve(self):
         for name in ["index.html"] + [os.path.basename(path) for path in

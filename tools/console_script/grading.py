@@ -28,8 +28,8 @@ import shutil
 import sys
 import traceback
 
-from . import building, html, play, report, sandbox as sandboxes, script, tables, verdicts
-from . import wine
+from . import building, html, play, report, sandbox as sandboxes, script, tables
+from . import verdicts, waiting, wine
 
 # The exit statuses of the tool, the most serious first; the manual has the table.
 STATUS_PASSED = 0
@@ -142,8 +142,10 @@ def play_one(job, kit, name, parsed, folder, prefix):
         if bwrap is None:
             return None
         if on_wine:
-            return sandboxes.Sandbox(bwrap, folder, readable=[prefix.folder],
-                                     wine_server=prefix.server_folder(), own_processes=False)
+            # A Wine server of the run's own starts in the sandbox, on a throwaway view
+            # of the prepared prefix.
+            return sandboxes.Sandbox(bwrap, folder, throwaway=[prefix.path],
+                                     console_host=waiting.CONSOLE_HOST)
         return sandboxes.Sandbox(bwrap, folder)
 
     def limits(on_wine):
@@ -207,8 +209,9 @@ def grade(options, out=sys.stdout):
     records = []
     try:
         if any(kit.for_windows for kit in kits) and scripts:
-            # Held for the whole run: the workers' prefixes never stop its server.
-            prefix.prepare()
+            # Made before the workers start; held for the whole run, so that without a
+            # sandbox the workers' prefixes never stop its server.
+            prefix.prepare(server=bwrap is None)
         jobs = [Job(submission, kits, scripts, programs, options.results, options)
                 for submission in submissions]
         context = multiprocessing.get_context("fork")

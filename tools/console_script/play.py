@@ -318,17 +318,17 @@ class Player:
         environment = dict(os.environ, TERM="xterm")
         for name in ("LINES", "COLUMNS"):
             environment.pop(name, None)
+        sandbox = self.sandbox(self.on_wine) if self.sandbox else None
         if self.on_wine:
             try:
-                self.prefix.prepare()
+                self.prefix.prepare(server=sandbox is None)
             except (OSError, RuntimeError) as error:
                 raise StopScript(f"Wine cannot be made ready: {error}") from None
             command = self.prefix.command(path, step.arguments)
-            environment = self.prefix.environment(environment)
+            environment = self.prefix.environment(environment, own_server=sandbox is not None)
         else:
             command = [path, *step.arguments]
         self.outcome.program = " ".join(command)
-        sandbox = self.sandbox(self.on_wine) if self.sandbox else None
         limits = self.limits(self.on_wine) if self.limits else None
         try:
             self.run = ProgramRun(command, self.settings.rows, self.settings.columns,

@@ -36,9 +36,11 @@ _runs = itertools.count(1)
 # fault, and what it says as it makes a prefix. They are not the program's screen.
 WINE_LINE = re.compile(rb"(?:(?<=[\r\n])|^)wine: [^\r\n]*(?:\r*\n)?")
 
-# Processes that Wine starts for itself, whichever program asked: not the program's.
+# Processes that Wine starts for itself, whichever program asked: not the program's. In
+# the sandbox the program's run has a server of its own too.
 WINE_HELPERS = {"explorer.exe", "services.exe", "winedevice.exe", "plugplay.exe",
-                "svchost.exe", "rpcss.exe", "wineboot.exe", "conhost.exe"}
+                "svchost.exe", "rpcss.exe", "wineboot.exe", "conhost.exe", "wineserver",
+                "wineserver32", "wineserver64"}
 
 # How long the terminal may stay open after the program has ended: under Wine its
 # console host draws the last output and closes the terminal a moment later.
@@ -224,12 +226,22 @@ class ProgramRun:
             if word == "left":
                 pid, _, name = number.partition(" ")
                 self.left_in_sandbox.append((int(pid), name))
-            elif word == "pid" and self.on_wine:
-                self.program_pid = int(number)  # Wine shares the process numbers
+            elif word == "pid" and self.on_wine and self.program_pid is None:
+                # The launcher's number is the sandbox's own: the program is the process
+                # of the run that has it there.
+                self.program_pid = self.outside_number(int(number))
             elif word == "exit":
                 self.status = int(number)
             elif word == "signal":
                 self.status = -int(number)
+
+    def outside_number(self, inside):
+        """The process of the run whose number in the sandbox is the one given."""
+        for pid in self.run_processes():
+            numbers = namespace_numbers(pid)
+            if len(numbers) > 1 and numbers[-1] == inside:
+                return pid
+        return None
 
     def ended(self):
         """Whether the program has ended. It is left a zombie until stop(): while it
@@ -288,10 +300,12 @@ class ProgramRun:
                 if process_name(pid) == "bwrap" or is_launcher(pid)]
 
     def program_pids(self, machinery):
-        """The program itself: what the launcher started, or what was started."""
+        """The program itself: what the launcher started, or what was started. (What
+        else the sandbox's first process has for a child is an orphan it took in.)"""
         if not self.sandboxed:
             return {self.pid}
-        return {pid for pid in self.run_processes() if parent_of(pid) in machinery
+        launchers = {pid for pid in machinery if process_name(pid) != "bwrap"}
+        return {pid for pid in self.run_processes() if parent_of(pid) in launchers
                 and pid not in machinery}
 
     def program_processes(self):
@@ -373,6 +387,18 @@ def parent_of(pid):
             return int(stat.read().rsplit(b")", 1)[1].split()[1])
     except (OSError, IndexError, ValueError):
         return None
+
+
+def namespace_numbers(pid):
+    """A process's numbers, from the system's own to its innermost namespace's."""
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("NSpid:"):
+                    return [int(number) for number in line.split()[1:]]
+    except (OSError, ValueError):
+        pass
+    return []
 
 
 def is_launcher(pid):
