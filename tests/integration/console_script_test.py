@@ -119,6 +119,14 @@ ENDINGS = [
      ["   3 passed   end input", '   4 passed   expect row 0 "line? ^Z"',
       '   5 passed   expect row 1 "got 0 []"'] if ON_WINDOWS else
      ["   3 passed   end input", '   4 passed   expect row 0 "line? got 0 []"']),
+    # A key right after the end of the input goes once the program has come back from
+    # the read that the end ended and waits for the key: typed before, the terminal
+    # would echo it on Linux, as the line read leaves echo on.
+    ("a-key-after-the-end", 'start console-reads nk\nexpect row 0 "number?"\n'
+     'type line "3"\nend input\npress x\nwait for "char 78"\n'
+     f'expect row {5 if ON_WINDOWS else 4} "char 78 scan 2D"\n',
+     ["   4 passed   end input", "   5 passed   press x",
+      f'   7 passed   expect row {5 if ON_WINDOWS else 4} "char 78 scan 2D"']),
 ]
 
 

@@ -345,7 +345,7 @@ class Player:
             if not ahead:
                 self.wait_for_reader(deadline)
             run.write(data)
-            run.typed()
+            run.typed(data, ahead)
             gap = ESCAPE_GAP if data == b"\x1b" else 0.0
             run.pause(max(self.settings.typing_delay, gap))
 
@@ -411,10 +411,13 @@ class Player:
             run.switch_off_stop_key()
             self.type_keys([CTRL_Z, b"\r"])
             return
+        # Typed as any key is, once the program reads; the key after it waits until the
+        # program has come back from the read that it ended.
+        self.wait_for_reader()
         character = run.end_of_file_character()
         if character in (b"\0", 0):
             raise StopScript("the terminal has no end-of-file character")
-        run.write(character)
+        self.type_keys([character])
 
     def do_wait(self, step):
         try:

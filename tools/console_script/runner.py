@@ -104,7 +104,8 @@ class ProgramRun:
                             f"{', in the sandbox' if self.sandboxed else ''})".encode()))
         os.set_blocking(self.master, False)
         self.watch = waiting.InputWatch(self.program_processes, self.program_pid,
-                                        self.terminal_path, on_wine, self.echoes)
+                                        self.terminal_path, on_wine, self.echoes,
+                                        self.settings)
 
     # ----- output ---------------------------------------------------------------
 
@@ -193,8 +194,10 @@ class ProgramRun:
         self.watch.program_pid = self.program_pid
         return self.watch.ready()
 
-    def typed(self):
-        self.watch.typed()
+    def typed(self, data, ahead=False):
+        """Called as the key's bytes are typed; ahead: whether or not the program
+        waits."""
+        self.watch.typed(data, ahead)
 
     def end_of_file_character(self):
         return self.settings()[6][termios.VEOF]
