@@ -73,6 +73,18 @@ class Words(unittest.TestCase):
         self.assertEqual((record["exit_code"], record["signal"]), (None, "SIGSEGV"))
         self.assertEqual(json.loads(json.dumps(record)), record)
 
+    def test_a_timeout_or_a_flood_names_the_step_that_made_it(self):
+        # A check failed first; the step after it timed out, or the flood ended it.
+        for cause, word, why in (("hang", "timeout", "reads no input"),
+                                 ("flood", "flood", "(a flood)")):
+            with self.subTest(word=word):
+                run = played(["passed", "failed", "failed", "not run"], status=None)
+                run.results[2].cause, run.results[2].details = cause, [why]
+                record = verdicts.cell_record(run, "dee", "one", "linux-x64")
+                self.assertEqual(record["verdict"], word)
+                self.assertEqual(record["step"], {"line": 3, "source": 'type line "Ada"'})
+                self.assertEqual(tables.reason(record), f"line 3: {why}")
+
 
 def record(submission, build, verdict, exit_code=0, rows=("Name? Ada",)):
     run = played(ALL_PASSED if verdict == "pass" else ["passed", "failed", "passed",

@@ -22,8 +22,8 @@ import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from scripted_console import (ON_WINDOWS, PREFIXES, PROGRAMS, SCRIPTS, TIMEOUT, TOOL,
-                              player, run_tool, script_file, temporary_folder, wine)
+from scripted_console import (ON_WINDOWS, PREFIXES, PROGRAMS, SCRIPTS, TIMEOUT, TOOL, play,
+                              player, run_tool, script, script_file, temporary_folder, wine)
 from console_script import picture as svg
 from console_script import verdicts
 
@@ -349,6 +349,36 @@ class RoughEdges(unittest.TestCase):
         self.assertFalse(any("wine:" in row for row in run.snapshot.text), run.snapshot.text)
         if ON_WINDOWS:
             self.assertIn("Unhandled page fault", run.ends[-1].wine_lines[0])
+
+
+class SameWords(unittest.TestCase):
+    """The same behaviour gets the same verdict on every build, as a grading run plays
+    it: a flood is a flood where Wine's console is too slow to reach the output cap in
+    the time given, and a program that does not read where a step needs it to is a
+    timeout, the end of the input included."""
+
+    def play(self, text, timeout):
+        console = play.Player(script.parse(text), PROGRAMS, "",
+                              play.Settings(timeout=timeout, stop_on_flood=True),
+                              wine.WinePrefix(PREFIXES))
+        self.addCleanup(console.prefix.close)
+        run = console.play()
+        return run, verdicts.cell_record(run, "one", "flood", "this build")
+
+    def test_a_flood_that_reaches_no_cap_in_time_is_a_flood(self):
+        run, record = self.play('start fault-program write 1000000000\n'
+                                'wait for "never shown" within 2s\n', 20)
+        self.assertEqual(record["verdict"], "flood", record["difference"])
+        self.assertEqual(record["step"]["line"], 2)
+        self.assertIn("(a flood)", record["difference"][0])
+
+    def test_the_end_of_input_at_a_program_that_does_not_read_is_a_timeout(self):
+        # console-reads sleeps 1.5 s between "busy" and "awake", and then ends.
+        run, record = self.play('start console-reads s\nwait for "busy"\nend input\n'
+                                'expect row 1 "awake"\n', 1)
+        self.assertEqual(record["verdict"], "timeout", record["difference"])
+        self.assertEqual(record["step"]["source"], "end input")
+        self.assertIn("reads no input", record["difference"][0])
 
 
 @unittest.skipUnless(ON_WINDOWS, "the Windows build's tests run the Linux build's programs too")

@@ -63,6 +63,7 @@ class ProgramRun:
         self.output_cap = output_cap
         self.output = bytearray()
         self.output_size = 0
+        self.last_output_at = None  # when output came last
         self.wine_lines = []  # Wine's own lines, taken out of the output
         self.stop_when_flooded = False  # a wait ends once the program has flooded
         self.mark = f"{os.getpid()}-{next(_runs)}-{os.urandom(4).hex()}"
@@ -152,6 +153,7 @@ class ProgramRun:
             data += piece
         if not data:
             return
+        self.last_output_at = time.monotonic()
         self.output_size += len(data)
         kept = data[:max(0, self.output_cap - len(self.output))]
         if kept:
