@@ -16,6 +16,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -245,6 +246,57 @@ class GradingRun(unittest.TestCase):
             with open(os.path.join(self.merged, "report", "index.html"),
                       encoding="utf-8") as other:
                 self.assertEqual(without_times(one.read()), without_times(other.read()))
+
+
+@unittest.skipUnless(len(kits()) == 2, "needs the kits of both builds")
+class Interrupted(unittest.TestCase):
+    """Ctrl+C (SIGINT to the tool's process group) or SIGTERM while programs run: the
+    tool ends every program and worker at once, writes the results of the cells made,
+    and exits with 130 or 143; a shard so cut short does not merge."""
+
+    def interrupt(self, number, to_group):
+        folder = tempfile.mkdtemp(prefix="grading-interrupted-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        results = os.path.join(folder, "results")
+        tool = subprocess.Popen(grade(results, "--jobs", "4"), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                env=Run.environment, start_new_session=True)
+        self.addCleanup(tool.kill)
+        # Once a cell is made and programs of the run are running.
+        for _ in range(600):
+            if glob.glob(os.path.join(results, "cells", "*", "*.json")) and \
+                    left_running(results):
+                break
+            time.sleep(0.05)
+        sent = time.monotonic()
+        if to_group:
+            os.killpg(tool.pid, number)
+        else:
+            tool.send_signal(number)
+        output, errors = tool.communicate(timeout=60)
+        print(f"\n{signal.Signals(number).name}: ended in {time.monotonic() - sent:.2f} s",
+              file=sys.stderr)
+        return results, tool.returncode, output, errors
+
+    def test_ctrl_c_and_sigterm_end_everything_and_keep_the_results(self):
+        for number, to_group in ((signal.SIGINT, True), (signal.SIGTERM, False)):
+            with self.subTest(signal=signal.Signals(number).name):
+                results, status, output, errors = self.interrupt(number, to_group)
+                self.assertEqual(status, 128 + number, output + errors)
+                self.assertNotIn("Traceback", errors)
+                self.assertEqual(left_running(results), [])
+                self.assertIn("interrupted by " + signal.Signals(number).name, output)
+                made = records_of(results)
+                self.assertTrue(made)
+                self.assertTrue(all(record["verdict"] == EXPECTED[submission][name]
+                                    for (submission, name, _), record in made.items()))
+                with open(os.path.join(results, "report", "index.html"),
+                          encoding="utf-8") as page:
+                    self.assertIn("The run was interrupted", page.read())
+                merged = run([sys.executable, TOOL, "merge", results, "--results",
+                              results + "-merged"])
+                self.assertEqual(merged.returncode, 5, merged.stdout)
+                self.assertIn("was interrupted", merged.stdout)
 
 
 # ----- the report in a browser ---------------------------------------------------------

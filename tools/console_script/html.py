@@ -126,6 +126,9 @@ def class_page(by_submission, shard, disagreeing):
         parts.append('<p class="note">The programs ran with no sandbox (bubblewrap was not '
                      "there): each had its limits and a folder of its own, but could read "
                      "and change anything its user may.</p>")
+    if shard.get("interrupted"):
+        parts.append(f'<p class="fail">The run was interrupted ({text(shard["interrupted"])}): '
+                     "the table holds the cells graded before; the others were not.</p>")
     for path in shard.get("refused", []):
         parts.append(f'<p class="fail">Refused, not run: {text(path)}</p>')
     header = "".join(f"<th>{text(name)}<br><span class=\"note\">{text(build)}</span></th>"
