@@ -45,6 +45,9 @@ WINE_HELPERS = {"explorer.exe", "services.exe", "winedevice.exe", "plugplay.exe"
 # How long the terminal may stay open after the program has ended: under Wine its
 # console host draws the last output and closes the terminal a moment later.
 CLOSING_TIME = 2.0
+# After a Linux program's end: what it wrote has all been read once nothing more has
+# come for this long.
+QUIET = 0.05
 
 
 class ProgramRun:
@@ -323,13 +326,25 @@ class ProgramRun:
                 or carries(pid, f"{MARK}={self.mark}".encode()))
 
     def settle(self, seconds):
-        """After the program's end: reads until its terminal has closed and its
-        session is empty (under Wine its console host ends a moment after it), for at
-        most the given time."""
-        deadline = time.monotonic() + seconds
-        self.read_until(deadline, lambda: self.terminal_closed)
-        while self.session_processes() and time.monotonic() < deadline:
-            time.sleep(0.01)
+        """After the program's end: reads what it wrote last, for at most the given
+        time. Under Wine its console host draws it and ends a moment after the program;
+        on Linux it has all come once nothing more comes for a moment. A process left
+        behind that keeps the terminal open is not waited for: the end of the run ends
+        it."""
+        began = time.monotonic()
+        deadline = began + seconds
+        if self.on_wine:
+            self.read_until(deadline, lambda: self.terminal_closed or not self.console_hosts())
+            while self.console_hosts() and time.monotonic() < deadline:
+                time.sleep(0.01)
+            self.read_until(min(deadline, time.monotonic() + QUIET))
+        else:
+            self.read_until(deadline, lambda: time.monotonic() - max(
+                began, self.last_output_at or 0.0) >= QUIET)
+
+    def console_hosts(self):
+        return [pid for pid in self.session_processes()
+                if process_name(pid) == waiting.CONSOLE_HOST]
 
     def stop(self):
         """Ends the program, if it still runs, and everything left of its run, in its
