@@ -224,7 +224,16 @@ def grade(options, out=sys.stdout):
 
 
 def grade_interruptible(options, out):
+    missing = [path for path in options.scripts if not os.path.exists(path)]
+    if missing:
+        for path in missing:
+            print(f"{path}: no such script or folder of scripts", file=out)
+        return STATUS_CANNOT_RUN
     paths = expand_scripts(options.scripts)
+    if not paths:
+        print(f"{', '.join(options.scripts)}: no scripts there (a folder's scripts are its "
+              ".script files)", file=out)
+        return STATUS_CANNOT_RUN
     scripts, refused = read_scripts(paths)
     for _, errors in refused:
         print(f"{errors}\nrefused: its steps are not run", file=out, flush=True)
@@ -248,8 +257,9 @@ def grade_interruptible(options, out):
     print(f"{len(submissions)} of {len(everyone)} submissions (shard {options.shard[0]} "
           f"of {options.shard[1]}), {len(scripts)} scripts, builds "
           f"{', '.join(kit.name for kit in kits)}, {options.jobs} at a time, "
-          + (f"each inside bubblewrap" if bwrap else "with no sandbox (bubblewrap is "
-             "not installed, or not usable here)"), file=out, flush=True)
+          + ("each inside bubblewrap" if bwrap else "with no sandbox (--no-sandbox)"
+             if not options.sandbox else "with no sandbox (bubblewrap is not installed, or "
+             "not usable here)"), file=out, flush=True)
     prefix = wine.WinePrefix(options.wine_prefixes)
     records = []
     interrupted = None
@@ -283,6 +293,7 @@ def grade_interruptible(options, out):
              "class": [submission.name for submission in everyone],
              "scripts": [name for name, _ in scripts], "refused": [path for path, _ in refused],
              "builds": [kit.name for kit in kits], "sandbox": bwrap is not None,
+             "sandbox_asked": options.sandbox,
              "interrupted": signal.Signals(interrupted).name if interrupted else None}
     tables.write_results(options.results, records, shard)
     status = finish(options.results, records, shard, out)
@@ -335,7 +346,8 @@ def merge(folders, results, out=sys.stdout):
     first = shards[0][1]
     shard = dict(first, shard=1, of=1, submissions=first["class"],
                  refused=sorted({path for _, text in shards for path in text["refused"]}),
-                 sandbox=all(text["sandbox"] for _, text in shards))
+                 sandbox=all(text["sandbox"] for _, text in shards),
+                 sandbox_asked=all(text.get("sandbox_asked", True) for _, text in shards))
     records = [dict(record, **{"details": tables.cell_details(results, record)})
                for record in records]
     tables.write_results(results, records, shard)

@@ -123,9 +123,11 @@ def class_page(by_submission, shard, disagreeing):
              + ", ".join(f"{counts[word]} {verdict(word)}" for word in WORD_ORDER
                          if counts[word]) + ".</p>"]
     if not shard.get("sandbox"):
-        parts.append('<p class="note">The programs ran with no sandbox (bubblewrap was not '
-                     "there): each had its limits and a folder of its own, but could read "
-                     "and change anything its user may.</p>")
+        why = ("it was switched off, --no-sandbox" if shard.get("sandbox_asked") is False
+               else "bubblewrap was not there, or not usable")
+        parts.append(f'<p class="note">The programs ran with no sandbox ({why}): each had '
+                     "its limits and a folder of its own, but could read and change anything "
+                     "its user may.</p>")
     if shard.get("interrupted"):
         parts.append(f'<p class="fail">The run was interrupted ({text(shard["interrupted"])}): '
                      "the table holds the cells graded before; the others were not.</p>")
