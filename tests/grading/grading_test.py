@@ -3,14 +3,16 @@ scripts (assignment/), with the kits of the Windows and the 64-bit Linux build: 
 table, the JSON and CSV results and the report are right for each submission; no process
 of the run is left; a submission that writes above its folder, in /tmp and in Wine's
 prefix, lists the folders above and connects to the test's port reaches none of them;
-the same class graded as two shards merges to the same results and report; and the
-report opens in headless Chromium: a row per submission, the pictures' colours at the
-cells that the scripts check, links that resolve, and a program's hostile output shown
-as text.
+the same class graded as two shards merges to the same results and report; Ctrl+C and
+SIGTERM end a run at once with the results made so far; and the report opens in
+headless Chromium: a row per submission, a class table that fits a laptop's 1400 px or
+scrolls in its own box with the names in view, the pictures' colours at the cells that
+the scripts check, links that resolve, and a program's hostile output shown as text.
 """
 
 import csv
 import glob
+import html
 import html.parser
 import json
 import os
@@ -33,6 +35,7 @@ KITS = os.environ.get("GRADING_KITS", "")
 PREFIXES = os.environ.get("CONSOLE_SCRIPT_PREFIXES")
 CLASS = os.path.join(HERE, "class")
 ASSIGNMENT = os.path.join(HERE, "assignment")
+sys.path.insert(0, os.path.join(ROOT, "tools"))
 BUILDS = ("linux-x64", "windows-x86")
 
 # What each submission must get from every script, on both builds.
@@ -354,6 +357,44 @@ def png_pixels(path):
     return rows
 
 
+# A page of the test's own: the report's class page in a frame 1400 px wide, measured
+# once it has loaded; the figures go into the page's title.
+MEASURE = """<!DOCTYPE html><html><head><title>not measured</title></head>
+<body style="margin: 0"><iframe id="report" src="REPORT"
+style="width: 1400px; height: 900px; border: 0"></iframe><script>
+document.getElementById("report").onload = function () {
+  var page = this.contentDocument, box = page.querySelector(".wide");
+  var names = page.querySelector("table.grades tbody th");
+  var before = names.getBoundingClientRect().left;
+  box.scrollLeft = 100000;
+  document.title = JSON.stringify({
+    page: page.documentElement.scrollWidth, window: page.documentElement.clientWidth,
+    box: box.scrollWidth, boxWindow: box.clientWidth, scrolled: box.scrollLeft,
+    namesBefore: before, namesAfter: names.getBoundingClientRect().left});
+};
+</script></body></html>
+"""
+
+
+def renamed_report(results, folder, script_count):
+    """The report of the class's records under longer names, as a real class has them
+    (student-ada-good-2024-section-b, goodbye-with-a-long-descriptive-name), with the
+    scripts repeated to the count given; its folder."""
+    from console_script import html as report_pages, tables
+    records = [dict(record, details=tables.cell_details(results, record))
+               for record in tables.read_results(results)]
+    with open(os.path.join(results, "shard.json"), encoding="utf-8") as text:
+        shard = json.load(text)
+    names = [f"{name}-{copy}-with-a-long-descriptive-name" for copy in range(script_count // 3)
+             for name in shard["scripts"]]
+    renamed = [dict(record, submission=f"student-{record['submission']}-2024-section-b",
+                    script=f"{record['script']}-{copy}-with-a-long-descriptive-name")
+               for copy in range(script_count // 3) for record in records]
+    os.makedirs(folder, exist_ok=True)
+    report_pages.write_report(folder, renamed, dict(shard, scripts=names))
+    return os.path.join(folder, "report")
+
+
 class Tags(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
@@ -391,6 +432,34 @@ class InTheBrowser(unittest.TestCase):
         dom = self.dom("index.html")
         rows = re.findall(r'<tr><th><a href="([^"]+)">([^<]+)</a></th>', dom)
         self.assertEqual([name for _, name in rows], sorted(EXPECTED))
+
+    def layout(self, report):
+        """How the class page of the report lies in a window 1400 px wide, as the
+        browser measures it from a page of the test's own around it: the widths of the
+        page and of the table's box, and where the column of names is before and after
+        the box is scrolled to its end."""
+        measure = os.path.join(self.folder, "measure.html")
+        with open(measure, "w", encoding="utf-8") as page:
+            page.write(MEASURE.replace("REPORT", "file://" + os.path.join(report, "index.html")))
+        result = chromium("--allow-file-access-from-files", "--virtual-time-budget=10000",
+                          "--dump-dom", "file://" + measure, profile=self.profile())
+        found = re.search(r"<title>(\{.*\})</title>", result.stdout)
+        self.assertIsNotNone(found, result.stdout[-2000:] + result.stderr[-2000:])
+        return json.loads(html.unescape(found.group(1)))
+
+    def test_the_class_table_fits_a_laptop_or_scrolls_in_its_box_with_the_names(self):
+        # The test class with the longer names of a real one: 3 scripts x 2 builds fit;
+        # with 12 scripts the table scrolls inside its own box, the names staying.
+        for scripts, fits in ((3, True), (12, False)):
+            with self.subTest(scripts=scripts):
+                shown = self.layout(renamed_report(self.results, os.path.join(
+                    self.folder, f"renamed-{scripts}"), scripts))
+                self.assertLessEqual(shown["page"], shown["window"], shown)
+                self.assertEqual(shown["box"] <= shown["boxWindow"], fits, shown)
+                if not fits:
+                    self.assertGreater(shown["scrolled"], 0, shown)
+                self.assertAlmostEqual(shown["namesAfter"], shown["namesBefore"], delta=1,
+                                       msg=shown)
 
     def test_hostile_output_shows_as_text(self):
         dom = self.dom("bob-wrong-answer.html")
