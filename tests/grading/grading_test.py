@@ -179,7 +179,8 @@ class GradingRun(unittest.TestCase):
                 self.assertIn('shown:    "Twice: -9"', wrong["difference"])
                 self.assertIn("failed", records[("cyd-does-not-build", "twice", build)]
                               ["difference"][0])
-                self.assertIn("reads no input", records[("dee-hangs", "greeting", build)]
+                self.assertIn("reads no input: it was not waiting for a key or a line "
+                              "after 3 s", records[("dee-hangs", "greeting", build)]
                               ["difference"][0])
                 flood = records[("eve-floods", "twice", build)]
                 self.assertEqual(flood["output_kept"], 64 * 1024)

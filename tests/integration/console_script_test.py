@@ -331,14 +331,15 @@ class RoughEdges(unittest.TestCase):
         console = player(text, prefix=wine.WinePrefix(PREFIXES))
         self.addCleanup(console.prefix.close)
         self.addCleanup(console.finish_program)
-        seconds = {}
+        seconds, details = {}, {}
         for step in console.script.steps:
             result = console.play_step(step)
-            seconds[step.line] = result.seconds
+            seconds[step.line], details[step.line] = result.seconds, result.details
             if result.stopped:
                 break
         self.assertGreaterEqual(seconds[4], 1.0)
         self.assertLess(seconds[7], 3.0)  # not the tool's time-out of 20 s
+        self.assertEqual(details[7][-1], "pressed once")
 
     def test_a_fault_is_a_crash_and_wine_s_text_is_not_on_the_screen(self):
         console = player('start fault-program crash\nwait for "ready"\nexpect exit 0\n',
