@@ -25,6 +25,7 @@ import xml.etree.ElementTree as ElementTree
 from scripted_console import (ON_WINDOWS, PREFIXES, PROGRAMS, SCRIPTS, TIMEOUT, TOOL, play,
                               player, run_tool, script, script_file, temporary_folder, wine)
 from console_script import picture as svg
+from console_script import sandbox as sandboxes
 from console_script import verdicts
 
 LINUX_X86_PROGRAMS = os.environ.get("LINUX_X86_PROGRAMS")
@@ -380,6 +381,33 @@ class SameWords(unittest.TestCase):
         self.assertEqual(record["verdict"], "timeout", record["difference"])
         self.assertEqual(record["step"]["source"], "end input")
         self.assertIn("reads no input", record["difference"][0])
+
+
+@unittest.skipUnless(ON_WINDOWS and sandboxes.bubblewrap(), "a Windows program in bubblewrap")
+class ReadOnlyPrefix(unittest.TestCase):
+    """Where the sandbox can give no throwaway view of the prefix (bubblewrap before 0.10,
+    or a kernel without overlays in a user's namespaces), a Windows program runs on the
+    prefix read-only, with its own server, and works as it does elsewhere."""
+
+    def test_a_program_runs_on_a_read_only_prefix(self):
+        bwrap = sandboxes.bubblewrap()
+        folder = temporary_folder(self)
+        prefix = wine.WinePrefix(PREFIXES)
+        self.addCleanup(prefix.close)
+        saved = sandboxes._overlays.get(bwrap)
+        sandboxes._overlays[bwrap] = False
+        self.addCleanup(sandboxes._overlays.__setitem__, bwrap, saved)
+        console = play.Player(
+            script.parse('start console-lines\nexpect row 0 "line?"\ntype line "hello"\n'
+                         'expect row 1 "got 5 [hello]"\n'), PROGRAMS, "",
+            play.Settings(timeout=float(TIMEOUT)), prefix, folder,
+            lambda on_wine: sandboxes.Sandbox(bwrap, folder, readable=[PROGRAMS],
+                                              throwaway=[prefix.path],
+                                              console_host="conhost.exe"))
+        run = console.play()
+        self.assertTrue(run.passed, [(r.step.source, r.details) for r in run.results])
+        self.assertIn("--ro-bind " + prefix.path, " ".join(
+            sandboxes.Sandbox(bwrap, folder, throwaway=[prefix.path]).wrap(["true"])))
 
 
 @unittest.skipUnless(ON_WINDOWS, "the Windows build's tests run the Linux build's programs too")
