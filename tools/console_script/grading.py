@@ -220,7 +220,13 @@ def grade(options, out=sys.stdout):
     """The whole run; its exit status. SIGINT, SIGTERM and SIGHUP end it at once, with
     the results of the cells made so far written."""
     with workers.Interruptible():
-        return grade_interruptible(options, out)
+        try:
+            return grade_interruptible(options, out)
+        except workers.Interrupted as interruption:
+            # Before any submission was started: there are no results to write.
+            print(f"console-script grade: interrupted by "
+                  f"{signal.Signals(interruption.number).name}", file=out, flush=True)
+            return 128 + interruption.number
 
 
 def grade_interruptible(options, out):
