@@ -102,7 +102,8 @@ class ProgramRun:
                             f"{', in the sandbox' if self.sandboxed else ''})".encode()))
         os.set_blocking(self.master, False)
         self.watch = waiting.InputWatch(self.program_processes, self.program_pid,
-                                        self.terminal_path, on_wine, self.echoes)
+                                        self.terminal_path, on_wine, self.echoes,
+                                        lambda: self.output_size)
 
     # ----- output ---------------------------------------------------------------
 

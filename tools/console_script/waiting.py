@@ -12,10 +12,16 @@ holds none of it unread: the program has looked at its input since.
 Under Wine the console host reads the terminal, and the program asks the console host
 for keys and lines through the Wine server. The program waits for input when the
 console host has a thread blocked in a read of the terminal and the program waits for
-the server for a while (a line read; every console call waits for the server too, but
-briefly), or keeps sleeping for short whiles (its key wait). After a key typed at a key
-wait, the program must wake up a few times after the console host has taken the key,
-so that its poll has looked at it, or go on to a lasting wait.
+the server for a while (a line read, or the library's key wait, which waits on the
+console's input until something is pending; every console call waits for the server
+too, but briefly), or keeps sleeping for short whiles (a key wait that looks again and
+again). After a key typed at a key wait that sleeps, the program must wake up a few
+times after the console host has taken the key, so that its poll has looked at it, or
+go on to a lasting wait. After a key typed at a lasting wait, the program must have
+woken up for it and be waiting for the server again (a key wait that has taken it),
+or the console host must have echoed it (a line read, which the host serves while the
+program waits on), or the program must have slept on for a while (a line read that
+does not echo).
 
 A program that keeps a processor busy (a loop that polls for keys without sleeping,
 or one that computes) shows nothing of what it waits for: the kernel shows a thread
@@ -54,6 +60,10 @@ STEADY_READ = 0.03
 # has looked since the console host took the key (each round of the wait wakes up from
 # its sleep and again from the server's answers).
 LOOKED_WAKE_UPS = 4
+
+# After a key typed at a lasting wait under Wine, with no echo and no wake-up since: a
+# line read that the console host serves alone. A key wait wakes up within milliseconds.
+SERVED_ALONE = 0.2
 
 # A thread that has used this share of a processor over this long at least is busy: a
 # loop that polls without sleeping (a quarter of a processor under Wine, whose server
@@ -158,17 +168,23 @@ class InputWatch:
     processes() gives the pids to look at: the program's session (and whatever else of
     its run); program_pid is the program itself (under Wine, the Windows program)."""
 
-    def __init__(self, processes, program_pid, terminal_path, on_wine, echoes):
+    def __init__(self, processes, program_pid, terminal_path, on_wine, echoes,
+                 output_size=lambda: 0):
         self.processes = processes
         self.program_pid = program_pid
         self.terminal_path = terminal_path
         self.on_wine = on_wine
         self.echoes = echoes
+        self.output_size = output_size  # the bytes that the terminal has shown so far
         self.fallback = None  # why the rule fell back to the terminal's echo, if it did
         # tid: (time, wake-ups, system call) of each look at the thread
         self._history = collections.defaultdict(collections.deque)
         self._typed_at_poll = False  # the last key went to a key wait
         self._host_took_at = None  # the program's wake-ups when the console host took it
+        # The last key went to a lasting wait: (time, output size, {tid: wake-ups} of the
+        # threads in it) then, and when the program was first seen woken up since.
+        self._typed_at_wait = None
+        self._woken_at = None
 
     # ----- what the kernel shows ----------------------------------------------------
 
@@ -219,6 +235,12 @@ class InputWatch:
                 and thread.syscall in READS[self._word_size(thread.pid)]
                 and is_terminal(descriptor_target(thread.pid, thread.first_argument)))
 
+    def _waits_for_server(self, thread):
+        """Under Wine: in a lasting wait for the server, whose reply comes through a pipe."""
+        return (thread.state == "S" and thread.syscall in READS[self._word_size(thread.pid)]
+                and not is_terminal(descriptor_target(thread.pid, thread.first_argument))
+                and self._steady(thread))
+
     def _program_state(self, found):
         """"line" (blocked in a read), "keys" (a key wait's rhythm), "busy" (keeping a
         processor busy: what it waits for cannot be seen) or None."""
@@ -226,11 +248,7 @@ class InputWatch:
         for thread in found:
             size = self._word_size(thread.pid)
             if self.on_wine:
-                # A lasting wait for the server: the reply comes through a pipe.
-                if (thread.state == "S" and thread.syscall in READS[size]
-                        and not is_terminal(descriptor_target(thread.pid,
-                                                              thread.first_argument))
-                        and self._steady(thread)):
+                if self._waits_for_server(thread):
                     return "line"
                 if self._in_rhythm(thread, POLLS[size] | SLEEPS[size]):
                     return "keys"
@@ -274,6 +292,8 @@ class InputWatch:
                 return not self.echoes()
             if not host_reads or state is None:
                 return False
+            if self._typed_at_wait is not None and not self._taken_at_wait(program, state):
+                return False
             if self._typed_at_poll and state == "keys":
                 # Still in the key wait: it has looked at the key once it has woken up
                 # a few times since the console host took it. In a lasting wait for the
@@ -289,17 +309,39 @@ class InputWatch:
             return True
         return "busy" in states and not self.echoes()
 
+    def _taken_at_wait(self, program, state):
+        """Whether a key typed at a lasting wait for the server has been taken: the
+        program has woken up for it and waits again (for the server, or in a rhythm that
+        has lasted since), the console host has echoed it, or the program has slept on
+        for SERVED_ALONE."""
+        typed_time, typed_output, waiting_threads = self._typed_at_wait
+        now = time.monotonic()
+        woken = any(thread.tid in waiting_threads and thread.wake_ups > waiting_threads[thread.tid]
+                    for thread in program)
+        if woken and self._woken_at is None:
+            self._woken_at = now
+        if self._woken_at is not None:
+            return state == "line" or (state == "keys" and now - self._woken_at >= RHYTHM_WINDOW)
+        return self.output_size() > typed_output or now - typed_time >= SERVED_ALONE
+
     def typed(self):
         """Called as a key is typed: what the program did then decides what its effect
         must be before the next key."""
         if self.fallback or not self.on_wine or self.program_pid is None:
             return
         try:
-            state = self._program_state(self._sample(self.program_pid))
+            program = self._sample(self.program_pid)
+            state = self._program_state(program)
         except Unreadable:
-            state = None
+            program, state = [], None
         self._typed_at_poll = state == "keys"
         self._host_took_at = None
+        self._woken_at = None
+        self._typed_at_wait = None
+        if state == "line":
+            self._typed_at_wait = (time.monotonic(), self.output_size(),
+                                   {thread.tid: thread.wake_ups for thread in program
+                                    if self._waits_for_server(thread)})
 
 
 def process_name(pid):
