@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace platform::discarding {
+namespace cotter::platform::discarding {
 namespace {
 
 bool Keeping = false;
@@ -76,9 +76,9 @@ void SetInputDescriptor(int descriptor) {
   InputDescriptor = descriptor;
 }
 
-}  // namespace platform::discarding
+}  // namespace cotter::platform::discarding
 
-namespace platform {
+namespace cotter::platform {
 
 using discarding::InputHandle;
 using discarding::OutputHandle;
@@ -184,4 +184,4 @@ void GetSystemTime(SystemTime* time) {
   *time = {};
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -8,7 +8,7 @@
 
 #include "platform/platform.hpp"
 
-namespace platform::discarding {
+namespace cotter::platform::discarding {
 
 // The console's handles. Output is a pipe and input a file: neither is a console.
 inline constexpr platform::Handle InputHandle = platform::Handle(0x10);
@@ -32,4 +32,4 @@ void ResetCellWrites();
 // The descriptor that ReadFile on the input handle reads: 0 (standard input) at first.
 void SetInputDescriptor(int descriptor);
 
-}  // namespace platform::discarding
+}  // namespace cotter::platform::discarding

@@ -6,3 +6,7 @@
 #include "cotter/cotter.hpp"
 
 #include "platform/platform.hpp"
+
+// What the library keeps in its namespace, so that no name of a program's meets it, the
+// project's own code names as its own.
+using namespace cotter;

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace cotter::platform {
 
 using Bool = std::int32_t;
 using Short = std::int16_t;
@@ -316,7 +316,11 @@ Bool WriteRuntimeOutput(const void* buffer, Dword count, Dword* written);
 // set, when its write failed.
 Bool FlushRuntimeOutput();
 
-}  // namespace platform
+}  // namespace cotter::platform
+
+// The library's and the layers' own code names the boundary as platform; the name is
+// theirs alone, no symbol and no header of a program's has it.
+namespace platform = cotter::platform;
 
 // The program's entry routine, defined by the program: called by the start of the
 // program in each layer (or, on Windows, the image's entry point itself).

@@ -11,7 +11,7 @@
 
 #include "library/library.hpp"
 
-namespace library::interface {
+namespace cotter::interface {
 
 constexpr std::uint64_t Pack(std::uint32_t low, std::uint32_t high) {
   return std::uint64_t{high} << 32 | low;
@@ -22,4 +22,4 @@ constexpr std::uint64_t Pack(Result<Value> result) {
   return Pack(static_cast<std::uint32_t>(result.value), result.error ? 1 : 0);
 }
 
-}  // namespace library::interface
+}  // namespace cotter::interface

@@ -2,7 +2,7 @@
 // indicator, a short write and a failed close among them.
 #include "library/asm/interface_results.hpp"
 
-using library::interface::Pack;
+using cotter::interface::Pack;
 
 extern "C" {
 

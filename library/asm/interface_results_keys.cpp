@@ -1,7 +1,7 @@
 // The packed forms of the key routines (interface_results.hpp).
 #include "library/asm/interface_results.hpp"
 
-using library::interface::Pack;
+using cotter::interface::Pack;
 
 extern "C" {
 

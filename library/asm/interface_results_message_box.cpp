@@ -3,7 +3,7 @@
 // gives its own failure value, 0 or, under Wine with no display, -1.
 #include "library/asm/interface_results.hpp"
 
-using library::interface::Pack;
+using cotter::interface::Pack;
 
 extern "C" {
 

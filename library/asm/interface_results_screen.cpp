@@ -1,7 +1,7 @@
 // The packed form of the buffer size (interface_results.hpp): the columns, then the rows.
 #include "library/asm/interface_results.hpp"
 
-using library::interface::Pack;
+using cotter::interface::Pack;
 
 extern "C" {
 

@@ -2,7 +2,7 @@
 // tail, then whether it was cut.
 #include "library/asm/interface_results.hpp"
 
-using library::interface::Pack;
+using cotter::interface::Pack;
 
 extern "C" {
 

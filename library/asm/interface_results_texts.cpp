@@ -3,7 +3,7 @@
 // that every flag is as a comparison of the bytes leaves it.
 #include "library/asm/interface_results.hpp"
 
-using library::interface::Pack;
+using cotter::interface::Pack;
 
 extern "C" {
 

@@ -19,7 +19,7 @@ std::uint32_t AskProcessorFeatures() __asm__("cotter_AskProcessorFeatures");
 }
 #pragma GCC visibility pop
 
-namespace library::processor {
+namespace cotter::processor {
 
 // 256-bit integer vector instructions, with their register state enabled by the system.
 inline constexpr std::uint32_t Avx2Usable = PROCESSOR_AVX2_USABLE;
@@ -41,4 +41,4 @@ inline std::uint32_t Features() {
   return (word & FeaturesAsked) != 0 ? word : AskProcessorFeatures();
 }
 
-}  // namespace library::processor
+}  // namespace cotter::processor

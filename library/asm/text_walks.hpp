@@ -17,19 +17,22 @@
 // call of a routine that could lie in another module would go through the procedure
 // linkage table, with the global offset table's address set up in EBX first, and could
 // not end its caller as a jump.
+// Named after the library (cotter_LengthInVectors16), as every symbol of its own is.
 #pragma GCC visibility push(hidden)
 extern "C" {
-std::uint32_t LengthInVectors16(const char* text);
-Order CompareInVectors16(const char* first, const char* second);
-void CopyInVectors16(const char* source, char* target);
-void TrimInVectors16(char* text, std::uint8_t character);
-void CapitaliseInVectors16(char* text);
+std::uint32_t LengthInVectors16(const char* text) __asm__("cotter_LengthInVectors16");
+Order CompareInVectors16(const char* first,
+                         const char* second) __asm__("cotter_CompareInVectors16");
+void CopyInVectors16(const char* source, char* target) __asm__("cotter_CopyInVectors16");
+void TrimInVectors16(char* text, std::uint8_t character) __asm__("cotter_TrimInVectors16");
+void CapitaliseInVectors16(char* text) __asm__("cotter_CapitaliseInVectors16");
 
 // x86-64 alone.
-std::uint32_t LengthInVectors32(const char* text);
-Order CompareInVectors32(const char* first, const char* second);
-void CopyInVectors32(const char* source, char* target);
-void TrimInVectors32(char* text, std::uint8_t character);
-void CapitaliseInVectors32(char* text);
+std::uint32_t LengthInVectors32(const char* text) __asm__("cotter_LengthInVectors32");
+Order CompareInVectors32(const char* first,
+                         const char* second) __asm__("cotter_CompareInVectors32");
+void CopyInVectors32(const char* source, char* target) __asm__("cotter_CopyInVectors32");
+void TrimInVectors32(char* text, std::uint8_t character) __asm__("cotter_TrimInVectors32");
+void CapitaliseInVectors32(char* text) __asm__("cotter_CapitaliseInVectors32");
 }
 #pragma GCC visibility pop

@@ -136,10 +136,10 @@
 
   WALK_SECTION(LengthInVectors16)
   .p2align 4
-BEGIN_ROUTINE(SYMBOL(LengthInVectors16))
+BEGIN_ROUTINE(cotter_LengthInVectors16)
   movl 4(%esp), %edx
   LENGTH_OF_TEXT ret, 4(%esp)
-END_SYMBOL(SYMBOL(LengthInVectors16))
+END_SYMBOL(cotter_LengthInVectors16)
 
 // ----- Compare (first, second) -------------------------------------------------------
 // The first text, at EDI, is read in aligned vectors and rounds, the second, at ESI, at
@@ -210,7 +210,7 @@ END_SYMBOL(SYMBOL(LengthInVectors16))
 
   WALK_SECTION(CompareInVectors16)
   .p2align 4
-BEGIN_ROUTINE(SYMBOL(CompareInVectors16))
+BEGIN_ROUTINE(cotter_CompareInVectors16)
   pushl %esi
   pushl %edi
   movl 12(%esp), %edi
@@ -350,7 +350,7 @@ BEGIN_ROUTINE(SYMBOL(CompareInVectors16))
 .Lcompare_order:
   xorl %eax, %eax
   RETURN_ORDER_AT_EAX
-END_SYMBOL(SYMBOL(CompareInVectors16))
+END_SYMBOL(cotter_CompareInVectors16)
 
 // ----- The head of a copy or a capitalisation --------------------------------------
 
@@ -426,7 +426,7 @@ END_SYMBOL(SYMBOL(CompareInVectors16))
 
   WALK_SECTION(CopyInVectors16)
   .p2align 4
-BEGIN_ROUTINE(SYMBOL(CopyInVectors16))
+BEGIN_ROUTINE(cotter_CopyInVectors16)
   pushl %esi
   pushl %edi
   movl 12(%esp), %edi         // the source
@@ -529,7 +529,7 @@ BEGIN_ROUTINE(SYMBOL(CopyInVectors16))
   popl %edi
   popl %esi
   ret
-END_SYMBOL(SYMBOL(CopyInVectors16))
+END_SYMBOL(cotter_CopyInVectors16)
 
 // ----- Trim (text, byte) -------------------------------------------------------------
 // The length first, walked as the length routine walks it; then the text's last 16
@@ -552,7 +552,7 @@ END_SYMBOL(SYMBOL(CopyInVectors16))
   ret
 .endm
 
-BEGIN_ROUTINE(SYMBOL(TrimInVectors16))
+BEGIN_ROUTINE(cotter_TrimInVectors16)
   movl 4(%esp), %edx
   LENGTH_OF_TEXT TRIM_AFTER_LENGTH, 4(%esp)
 .Ltrim_back:
@@ -588,7 +588,7 @@ BEGIN_ROUTINE(SYMBOL(TrimInVectors16))
   movb $0, (%edx,%eax)
 .Ltrim_return:
   ret
-END_SYMBOL(SYMBOL(TrimInVectors16))
+END_SYMBOL(cotter_TrimInVectors16)
 
 // ----- Capitalise (text) -------------------------------------------------------------
 // A byte b is a lower-case letter where b - 'a' (modulo 256) is at most 25; it is a
@@ -670,7 +670,7 @@ END_SYMBOL(SYMBOL(TrimInVectors16))
 
   WALK_SECTION(CapitaliseInVectors16)
   .p2align 4
-BEGIN_ROUTINE(SYMBOL(CapitaliseInVectors16))
+BEGIN_ROUTINE(cotter_CapitaliseInVectors16)
   pushl %ebx
   pushl %esi
   pushl %edi
@@ -812,6 +812,6 @@ BEGIN_ROUTINE(SYMBOL(CapitaliseInVectors16))
   popl %esi
   popl %ebx
   ret
-END_SYMBOL(SYMBOL(CapitaliseInVectors16))
+END_SYMBOL(cotter_CapitaliseInVectors16)
 
 END_OF_SOURCE

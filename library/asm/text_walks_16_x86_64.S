@@ -8,7 +8,7 @@
 
 #define VECTOR 16
 #define ROUND 64
-#define WALK(name) name##InVectors16
+#define WALK(name) cotter_##name##InVectors16
 
 // ----- The instructions of 16-byte vectors ------------------------------------------
 // SSE2 has two operands, the second both a source and the result: where the result goes

@@ -8,7 +8,7 @@
 
 #define VECTOR 32
 #define ROUND 128
-#define WALK(name) name##InVectors32
+#define WALK(name) cotter_##name##InVectors32
 
 // ----- The instructions of 32-byte vectors ------------------------------------------
 // AVX2 has three operands and takes a compared vector straight from memory, aligned or

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace cotter {
+
 // A register or a stack slot: 4 bytes on 32-bit x86, 8 on x86-64.
 using MachineWord = std::uintptr_t;
 inline constexpr std::uint32_t MachineWordBytes = sizeof(MachineWord);
@@ -48,3 +50,5 @@ void ListStackFrame(std::uint32_t parameterCount, std::uint32_t localCount,
                     const MachineWord* frameBase, MachineWord stackPointer,
                     MachineWord upperStackPointer) __asm__("cotter_ListStackFrame");
 }
+
+}  // namespace cotter

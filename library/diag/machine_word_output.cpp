@@ -2,7 +2,7 @@
 #include "library/diag/diagnostics.hpp"
 #include "library/library.hpp"
 
-void PutMachineWord(MachineWord value) {
+void cotter::PutMachineWord(cotter::MachineWord value) {
   // The most significant 32 bits first, eight digits each.
   for (std::uint32_t half = MachineWordBytes / 4; half-- > 0;) {
     PutHex(static_cast<std::uint32_t>(value >> (32 * half)));

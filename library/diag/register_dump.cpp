@@ -30,7 +30,7 @@ constinit FlagField FlagFields[] = {{"  CF=0", 0},  {"  SF=0", 7}, {"  ZF=0", 6}
 
 }  // namespace
 
-void ListRegisters(const RegisterSnapshot* snapshot) {
+void cotter::ListRegisters(const RegisterSnapshot* snapshot) {
   PutNewLine();
   for (std::uint32_t reg = 0; reg < RegisterCount; ++reg) {
     PutText(RegisterLabels[reg]);

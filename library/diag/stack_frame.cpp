@@ -67,10 +67,10 @@ void PutHeader(const char* name) {
 
 }  // namespace
 
-void ListStackFrame(std::uint32_t parameterCount, std::uint32_t localCount,
-                    std::uint32_t savedRegisterCount, const char* name,
-                    const MachineWord* frameBase, MachineWord stackPointer,
-                    MachineWord upperStackPointer) {
+void cotter::ListStackFrame(std::uint32_t parameterCount, std::uint32_t localCount,
+                            std::uint32_t savedRegisterCount, const char* name,
+                            const MachineWord* frameBase, MachineWord stackPointer,
+                            MachineWord upperStackPointer) {
   const FrameShape shape{parameterCount, localCount, savedRegisterCount};
   PutHeader(name);
   if (name[0] == NoNameByte) {

@@ -55,7 +55,7 @@ const KeyTranslation* RowOf(std::uint16_t virtualKeyCode) {
 
 }  // namespace
 
-KeyPress TranslateKey(KeyPress key) {
+KeyPress cotter::TranslateKey(KeyPress key) {
   const platform::Dword state = key.controlKeyState;
   const bool ctrl = (state & CtrlHeld) != 0;
   const bool alt = (state & AltHeld) != 0;

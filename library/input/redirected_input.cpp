@@ -1,7 +1,7 @@
 // Standard input redirected to a file or a pipe, read ahead a block at a time.
 #include "library/internal.hpp"
 
-bool FillRedirectedInput(bool wait) {
+bool cotter::FillRedirectedInput(bool wait) {
   const platform::Handle input = ConsoleState.inputHandle;
   platform::Dword request = sizeof RedirectedInput.bytes;
   if (!wait) {

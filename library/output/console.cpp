@@ -1,7 +1,7 @@
 // The console record's set-up, and its input's when first read.
 #include "library/internal.hpp"
 
-void SetUpConsole() {
+void cotter::SetUpConsole() {
   ConsoleState.inputHandle = platform::GetStdHandle(platform::STD_INPUT_HANDLE);
   ConsoleState.outputHandle = platform::GetStdHandle(platform::STD_OUTPUT_HANDLE);
   // GetConsoleMode succeeds exactly on a console handle: that is how a redirected
@@ -12,7 +12,7 @@ void SetUpConsole() {
   ConsoleState.initialised = 1;
 }
 
-void SetUpConsoleInput() {
+void cotter::SetUpConsoleInput() {
   EnsureConsole();
   platform::Dword mode = 0;
   ConsoleState.inputIsConsole = platform::GetConsoleMode(ConsoleState.inputHandle, &mode) != 0;

@@ -2,7 +2,7 @@
 // one write, and the rules of when they do.
 #include "library/internal.hpp"
 
-constinit GatheredOutput Gathered{};
+constinit GatheredOutput cotter::Gathered{};
 
 namespace {
 
@@ -81,7 +81,7 @@ bool EndsALine(const char* bytes, std::uint32_t count) {
 
 }  // namespace
 
-void PutBytesOtherwise(const char* bytes, std::uint32_t count) {
+void cotter::PutBytesOtherwise(const char* bytes, std::uint32_t count) {
   if (ConsoleState.outputJoinsRuntime) {
     platform::WriteRuntimeOutput(bytes, count, &ConsoleState.writeCount);
     return;
@@ -115,7 +115,7 @@ void PutBytesOtherwise(const char* bytes, std::uint32_t count) {
   output.quickRoom = QuickRoom();
 }
 
-void WriteGatheredOutput() {
+void cotter::WriteGatheredOutput() {
   if (ConsoleState.outputJoinsRuntime) {
     platform::FlushRuntimeOutput();
   } else {

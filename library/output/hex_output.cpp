@@ -53,7 +53,7 @@ std::uint64_t DigitWord(std::uint32_t value) {
 
 }  // namespace
 
-void PutHexByte(std::uint8_t byte) {
+void cotter::PutHexByte(std::uint8_t byte) {
   ScratchBuffer[0] = DigitChar(byte >> 4);
   ScratchBuffer[1] = DigitChar(byte & 15u);
   ScratchBuffer[2] = 0;

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace library::text_blocks;
+using namespace cotter::text_blocks;
 
 // Rounds of four vectors from the block after block on, each looked at before the next is
 // read: the processor runs on through the round while it looks. Words, which a 32-bit
@@ -59,6 +59,6 @@ std::uint32_t TextLength(const char* text) {
   return InKnownWalk<LengthWalks>(text);
 }
 
-__attribute__((no_sanitize("address"))) std::uint32_t OutputTextLength(const char* text) {
+__attribute__((no_sanitize("address"))) std::uint32_t cotter::OutputTextLength(const char* text) {
   return LengthBlockByBlock(text);
 }

@@ -24,7 +24,7 @@
 
 #include "library/library.hpp"
 
-namespace library::text_blocks {
+namespace cotter::text_blocks {
 
 using Byte = std::uint8_t;
 
@@ -372,4 +372,4 @@ template <typename B>
 using Blocks =
     BlocksOf<std::conditional_t<sizeof(std::uintptr_t) == 8, VectorBlocks<16>, WordBlocks>>;
 
-}  // namespace library::text_blocks
+}  // namespace cotter::text_blocks

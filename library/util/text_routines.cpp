@@ -7,13 +7,13 @@
 
 namespace {
 
-using library::text_blocks::Blocks;
-using library::text_blocks::BytesAt;
-using library::text_blocks::CapitaliseFew;
-using library::text_blocks::CompareBytes;
-using library::text_blocks::CopyFew;
-using library::text_blocks::InKnownWalk;
-using library::text_blocks::OrderOf;
+using cotter::text_blocks::Blocks;
+using cotter::text_blocks::BytesAt;
+using cotter::text_blocks::CapitaliseFew;
+using cotter::text_blocks::CompareBytes;
+using cotter::text_blocks::CopyFew;
+using cotter::text_blocks::InKnownWalk;
+using cotter::text_blocks::OrderOf;
 
 const std::uint8_t* BytesOf(const void* text) {
   return static_cast<const std::uint8_t*>(text);

@@ -7,7 +7,7 @@
 #include "library/asm/processor_features.hpp"
 #include "library/asm/text_walks.hpp"
 
-namespace library::text_blocks {
+namespace cotter::text_blocks {
 
 enum class WalkKind : std::uint8_t {
   BlockByBlock,  // text_blocks.hpp: each block read once the one before showed no end
@@ -21,13 +21,13 @@ inline constexpr bool HasVectors32 = sizeof(std::uintptr_t) == 8;
 // What the walks in vectors of 16 bytes need of the processor: SSE2, which every 64-bit
 // processor has and a 32-bit one may lack, where the word loop of text_blocks.hpp runs.
 inline constexpr std::uint32_t Vectors16Need =
-    sizeof(std::uintptr_t) == 8 ? 0 : library::processor::Sse2Usable;
-inline constexpr std::uint32_t Vectors32Need = HasVectors32 ? library::processor::Avx2Usable : 0;
+    sizeof(std::uintptr_t) == 8 ? 0 : cotter::processor::Sse2Usable;
+inline constexpr std::uint32_t Vectors32Need = HasVectors32 ? cotter::processor::Avx2Usable : 0;
 
 // Under valgrind, block by block, since memcheck reports what the walks in vectors read
 // past a heap block; otherwise in the widest vectors that the processor offers.
 [[gnu::cold, gnu::noinline]] inline WalkKind ChosenWalkOnceAsked() {
-  using namespace library::processor;
+  using namespace cotter::processor;
   const std::uint32_t features = Features();
   if ((features & UnderValgrind) != 0 || (features & Vectors16Need) != Vectors16Need) {
     return WalkKind::BlockByBlock;
@@ -43,7 +43,7 @@ inline constexpr std::uint32_t Vectors32Need = HasVectors32 ? library::processor
 // goes the same way every time. BlockByBlock both where they choose no vectors and where
 // nobody has asked yet.
 [[gnu::always_inline]] inline WalkKind KnownWalk() {
-  using namespace library::processor;
+  using namespace cotter::processor;
   const std::uint32_t known =
       ProcessorFeatures & (FeaturesAsked | UnderValgrind | Vectors16Need | Vectors32Need);
   if (HasVectors32 && known == (FeaturesAsked | Vectors16Need | Vectors32Need)) {
@@ -102,4 +102,4 @@ template <typename Walks, typename... Arguments>
   return InChosenWalk<Walks>(arguments...);
 }
 
-}  // namespace library::text_blocks
+}  // namespace cotter::text_blocks

@@ -17,7 +17,7 @@
 #include "platform/platform.hpp"
 #include "platform/posix/start_up.hpp"
 
-namespace platform {
+namespace cotter::platform {
 namespace {
 
 constexpr char Quote = '"';
@@ -125,4 +125,4 @@ char* GetCommandLineA() {
   return CommandLine;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -4,7 +4,7 @@
 #include "platform/posix/handles.hpp"
 #include "platform/posix/screen.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 Bool WriteConsoleA(Handle output, const void* buffer, Dword count, Dword* written, void*) {
   const posix::HandleRecord* record = posix::ConsoleRecordOf(output);
@@ -24,4 +24,4 @@ Bool WriteConsoleA(Handle output, const void* buffer, Dword count, Dword* writte
   return whole;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -8,7 +8,7 @@
 
 #include "platform/posix/errors.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 namespace {
 
 constinit bool WriteFailuresHeld = false;
@@ -79,4 +79,4 @@ void HoldWriteFailures() {
   ::sigprocmask(SIG_BLOCK, &failures, nullptr);
 }
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

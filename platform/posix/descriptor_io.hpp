@@ -10,7 +10,7 @@
 
 #include "platform/platform.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 
 // One read of at most count bytes, what is there, resumed after interruptions: the
 // count read, 0 at the end of the stream, or -1 with errno set.
@@ -30,4 +30,4 @@ bool WriteAll(int descriptor, const void* bytes, Dword count, Dword* written);
 // write fail, as on Windows (or come back short), instead of ending the process.
 void HoldWriteFailures();
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

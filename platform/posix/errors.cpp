@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 namespace {
 
 thread_local constinit Dword LastError = ERROR_SUCCESS;
@@ -66,9 +66,9 @@ void SetLastErrorOfTerminalInput() {
   LastError = errno == EIO ? ERROR_HANDLE_EOF : ErrorCodeOf(errno);
 }
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix
 
-namespace platform {
+namespace cotter::platform {
 namespace {
 
 struct ErrorText {
@@ -168,4 +168,4 @@ void* LocalFree(void* memory) {
   return nullptr;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -3,7 +3,7 @@
 
 #include "platform/platform.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 
 void SetLastError(Dword code);
 
@@ -16,4 +16,4 @@ void SetLastErrorOfTerminalInput();
 
 Dword ErrorCodeOf(int errnoValue);
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

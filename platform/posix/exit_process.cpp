@@ -5,7 +5,7 @@
 #include "platform/posix/screen.hpp"
 #include "platform/posix/terminal.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 // As a C program ends on Linux: what the C library holds for its streams (the library's
 // output, and a program's own printf beside it) is written, and its exit handlers run.
@@ -19,4 +19,4 @@ void ExitProcess(std::uint32_t exitCode) {
   std::exit(static_cast<int>(exitCode));
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -28,7 +28,7 @@
 #include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
 
-namespace platform {
+namespace cotter::platform {
 namespace {
 
 // Besides the control characters 1 to 31, the characters that Windows refuses in a
@@ -244,4 +244,4 @@ Bool CloseHandle(Handle object) {
   return 1;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -7,7 +7,7 @@
 
 #include "platform/posix/errors.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 namespace {
 
 constinit HandleRecord Records[RecordCount] = {
@@ -102,4 +102,4 @@ HandleRecord* StreamRecordOf(Handle handle, Dword transfer) {
   return record;
 }
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

@@ -4,7 +4,7 @@
 
 #include "platform/platform.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 
 // Whether the descriptor is a terminal is asked once, when it is first needed.
 enum class Medium : std::uint8_t { NotYetKnown, Terminal, Stream };
@@ -50,4 +50,4 @@ HandleRecord* ConsoleRecordOf(Handle console);
 // close it, none), or nullptr with the last error set.
 HandleRecord* StreamRecordOf(Handle handle, Dword transfer);
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 namespace {
 
 // Virtual-key codes of the keys that the boundary does not name, as Win32 numbers them.
@@ -483,4 +483,4 @@ std::size_t DecodeBurst(const std::uint8_t* bytes, std::size_t count, KeyEventRe
   return found;
 }
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

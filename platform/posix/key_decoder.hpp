@@ -13,7 +13,7 @@
 
 #include "platform/platform.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 
 // How long the decoder waits after an Escape for the rest of a sequence before it
 // takes the Escape for a key of its own. A pseudo-terminal may hand a sequence over
@@ -64,4 +64,4 @@ void SilenceSequence(KeyDecoder& decoder);
 std::size_t DecodeBurst(const std::uint8_t* bytes, std::size_t count, KeyEventRecord* keys,
                         std::size_t capacity);
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

@@ -19,7 +19,7 @@
 #include "platform/posix/screen.hpp"
 #include "platform/posix/terminal.hpp"
 
-namespace platform {
+namespace cotter::platform {
 namespace {
 
 using posix::BoxButtons;
@@ -145,7 +145,7 @@ std::int32_t MessageBoxA(Handle, const char* text, const char* caption, std::uin
   // Keys typed before the box was shown do not answer it: typed for the console, they
   // stay the console's, and on another terminal they are dropped.
   ::tcsetattr(terminal, TCSANOW, &modal);
-  if (!posix::SetAsideConsoleInput(terminal, (saved.c_lflag & ECHO) != 0)) {
+  if (!posix::SetAsideConsoleInput(terminal, (saved.c_lflag & ECHO) != 0, saved.c_iflag)) {
     ::tcflush(terminal, TCIFLUSH);
   }
 
@@ -164,4 +164,4 @@ std::int32_t MessageBoxA(Handle, const char* text, const char* caption, std::uin
   return answer;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -4,7 +4,7 @@
 
 #include "platform/posix/descriptor_io.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 namespace {
 
 constexpr char EnterBoxScreen[] = "\x1b[?1049h\x1b[H\x1b[2J";
@@ -289,4 +289,4 @@ void RemoveMessageBox(int terminal) {
   WriteWhole(terminal, LeaveBoxScreen, sizeof LeaveBoxScreen - 1);
 }
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

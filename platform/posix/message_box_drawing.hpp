@@ -6,7 +6,7 @@
 #include "platform/platform.hpp"
 #include "platform/posix/terminal.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 
 enum class BoxButtons : std::uint8_t { Ok, YesNo };
 
@@ -25,4 +25,4 @@ bool DrawMessageBox(int terminal, TerminalSize size, const BoxContent& content);
 // Back to the screen as it was before the box.
 void RemoveMessageBox(int terminal);
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

@@ -6,7 +6,7 @@
 #include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 // Only the counts: a pipe here cannot hand out its bytes and keep them, so a request
 // for the bytes themselves fails with ERROR_NOT_SUPPORTED. On a file or a terminal
@@ -54,4 +54,4 @@ Bool PeekNamedPipe(Handle pipe, void* buffer, Dword size, Dword* read, Dword* to
   return 1;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

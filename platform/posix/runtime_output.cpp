@@ -21,7 +21,7 @@
 #include "platform/posix/screen.hpp"
 #include "platform/posix/terminal.hpp"
 
-namespace platform {
+namespace cotter::platform {
 namespace {
 
 // What the first write learnt of standard output, for the writes after it.
@@ -158,4 +158,4 @@ Bool FlushRuntimeOutput() {
   return 1;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

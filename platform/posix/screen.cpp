@@ -10,7 +10,7 @@
 #include "platform/posix/terminal.hpp"
 #include "platform/posix/vt_sequences.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 using posix::HandleRecord;
 using posix::ModelColumns;
@@ -463,4 +463,4 @@ Bool WriteConsoleOutputAttribute(Handle output, const Word* attributes, Dword le
                       });
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

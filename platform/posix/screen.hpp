@@ -8,7 +8,7 @@
 
 #include "platform/platform.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 
 // The largest screen that the model holds; a larger terminal is used as a buffer of
 // this size.
@@ -25,4 +25,4 @@ void DrawHeldCells();
 // that the last screen operation found (a resize shows from the next one on).
 void TrackOutput(int descriptor, const char* bytes, Dword count);
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

@@ -7,7 +7,7 @@
 #include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 using posix::HandleRecord;
 
@@ -30,4 +30,4 @@ Bool GetConsoleMode(Handle console, Dword* mode) {
   return 1;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -15,7 +15,7 @@
 
 #include "platform/posix/descriptor_io.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 namespace {
 
 constinit int ArgumentCount = 0;
@@ -107,4 +107,4 @@ char** StartArguments() {
   return Arguments;
 }
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

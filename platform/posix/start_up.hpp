@@ -1,7 +1,7 @@
 // The program's start on Linux, and what the start-up keeps of it.
 #pragma once
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 
 void StartUp(int argumentCount, char** arguments);
 
@@ -10,4 +10,4 @@ void StartUp(int argumentCount, char** arguments);
 int StartArgumentCount();
 char** StartArguments();
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

@@ -9,7 +9,7 @@
 #include "platform/posix/runtime_output.hpp"
 #include "platform/posix/terminal.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 namespace {
 
 // Every signal whose default action ends the process or dumps its core, and that a
@@ -186,9 +186,9 @@ void InstallStopHandlers() {
   Take(SIGCONT, ContinueOnSignal, SA_RESTART, nullptr);
 }
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix
 
-namespace platform {
+namespace cotter::platform {
 
 TopLevelExceptionFilter SetUnhandledExceptionFilter(TopLevelExceptionFilter filter) {
   const TopLevelExceptionFilter previous = posix::EndingFilter;
@@ -197,4 +197,4 @@ TopLevelExceptionFilter SetUnhandledExceptionFilter(TopLevelExceptionFilter filt
   return previous;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

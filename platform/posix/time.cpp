@@ -10,7 +10,7 @@
 #include "platform/posix/errors.hpp"
 #include "platform/posix/screen.hpp"
 
-namespace platform {
+namespace cotter::platform {
 namespace {
 
 // The years that a SYSTEMTIME may name.
@@ -119,4 +119,4 @@ void Sleep(Dword milliseconds) {
   }
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

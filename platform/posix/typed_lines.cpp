@@ -1,6 +1,6 @@
 #include "platform/posix/typed_lines.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 namespace {
 
 constexpr std::uint8_t LineFeed = '\n';
@@ -44,4 +44,4 @@ TypedByte TakeTypedByte(const LineRules& rules, std::uint8_t byte, std::uint32_t
   return {TypedByteKind::Append, {static_cast<char>(byte)}, 1};
 }
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

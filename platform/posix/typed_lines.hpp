@@ -15,7 +15,7 @@
 
 #include "platform/platform.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 
 struct LineRules {
   std::uint8_t endOfFile;  // the end-of-file key; 0 for none
@@ -45,4 +45,4 @@ struct TypedByte {
 
 TypedByte TakeTypedByte(const LineRules& rules, std::uint8_t byte, std::uint32_t lineLength);
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

@@ -1,6 +1,6 @@
 #include "platform/posix/vt_sequences.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 namespace {
 
 // A console colour names its bits blue, green, red; a terminal colour number counts
@@ -64,4 +64,4 @@ Dword AppendAttribute(char* target, Word attribute) {
   return length;
 }
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

@@ -4,7 +4,7 @@
 
 #include "platform/platform.hpp"
 
-namespace platform::posix {
+namespace cotter::platform::posix {
 
 // Room for the longest sequence below.
 inline constexpr Dword LongestSequence = 16;
@@ -30,4 +30,4 @@ Dword AppendCursorPosition(char* target, Dword row, Dword column);
 // red 4, intensity 8), bits 4-7 the background. The higher flags are not drawn.
 Dword AppendAttribute(char* target, Word attribute);
 
-}  // namespace platform::posix
+}  // namespace cotter::platform::posix

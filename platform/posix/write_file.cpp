@@ -2,7 +2,7 @@
 #include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/handles.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 // Only a write of this routine or of the C library's stream (runtime_output.cpp) can
 // raise the signals of a failed write: the others write to terminals.
@@ -16,4 +16,4 @@ Bool WriteFile(Handle file, const void* buffer, Dword count, Dword* written, voi
   return posix::WriteAll(record->descriptor, buffer, count, written);
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -4,7 +4,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 namespace {
 
 std::vector<Call>& Log() {
@@ -139,4 +139,4 @@ void Record(Call call) {
   Log().push_back(std::move(call));
 }
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated

@@ -2,7 +2,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 namespace {
 
 constexpr char FirstCommandLine[] = "program.exe";
@@ -22,13 +22,13 @@ void SetCommandLine(const std::string& commandLine) {
   CommandLine() = commandLine;
 }
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated
 
-namespace platform {
+namespace cotter::platform {
 
 char* GetCommandLineA() {
   simulated::Record({simulated::Operation::GetCommandLineA, NO_HANDLE, {}, {}});
   return simulated::CommandLine().data();
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

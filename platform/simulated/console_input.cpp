@@ -6,7 +6,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 namespace {
 
 struct LaterEvent {
@@ -129,9 +129,9 @@ void SetConsoleInputMode(platform::Dword mode) {
   Process().inputMode = mode;
 }
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated
 
-namespace platform {
+namespace cotter::platform {
 
 using simulated::Operation;
 
@@ -225,4 +225,4 @@ Dword WaitForSingleObject(Handle object, Dword milliseconds) {
   return simulated::Input().events.empty() ? WAIT_TIMEOUT : WAIT_OBJECT_0;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -2,15 +2,15 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 
 const std::string& ConsoleOutput() {
   return Process().consoleOutput;
 }
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated
 
-namespace platform {
+namespace cotter::platform {
 
 using simulated::Operation;
 
@@ -27,4 +27,4 @@ Bool WriteConsoleA(Handle output, const void* buffer, Dword count, Dword* writte
   return 1;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -9,7 +9,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 namespace {
 
 struct ErrorTextState {
@@ -64,9 +64,9 @@ std::size_t ErrorTextsNotFreed() {
   return ErrorTexts().allocated.size();
 }
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated
 
-namespace platform {
+namespace cotter::platform {
 
 using simulated::Operation;
 
@@ -123,4 +123,4 @@ void* LocalFree(void* memory) {
   return nullptr;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -6,7 +6,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 namespace {
 
 bool IsOpen(const std::string& name) {
@@ -53,9 +53,9 @@ void SetStandardInputBytes(const std::string& bytes) {
   Process().inputFilePosition = 0;
 }
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated
 
-namespace platform {
+namespace cotter::platform {
 
 using simulated::Operation;
 
@@ -128,4 +128,4 @@ Bool CloseHandle(Handle object) {
   return 1;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

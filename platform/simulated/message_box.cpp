@@ -3,7 +3,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 namespace {
 
 struct MessageBoxState {
@@ -30,9 +30,9 @@ const std::vector<ShownBox>& ShownBoxes() {
   return MessageBoxes().shown;
 }
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated
 
-namespace platform {
+namespace cotter::platform {
 
 std::int32_t MessageBoxA(Handle owner, const char* text, const char* caption, std::uint32_t type) {
   simulated::Record(
@@ -49,4 +49,4 @@ std::int32_t MessageBoxA(Handle owner, const char* text, const char* caption, st
   return state.answer;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

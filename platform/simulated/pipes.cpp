@@ -4,7 +4,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 
 void SetStandardInputPipe(const std::string& bytes) {
   Process().standardInput = Stream::Pipe;
@@ -21,9 +21,9 @@ void CloseStandardInputPipe() {
   Process().inputPipeOpen = false;
 }
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated
 
-namespace platform {
+namespace cotter::platform {
 
 using simulated::Operation;
 
@@ -58,4 +58,4 @@ Bool PeekNamedPipe(Handle pipe, void* buffer, Dword size, Dword* read, Dword* to
   return 1;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

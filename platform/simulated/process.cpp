@@ -3,7 +3,7 @@
 
 #include "platform/simulated/process.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 
 ProcessState& Process() {
   static ProcessState process;
@@ -27,9 +27,9 @@ void WriteToScreen(const std::string& bytes) {
   PutOnScreen(bytes);
 }
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated
 
-namespace platform {
+namespace cotter::platform {
 
 void ExitProcess(std::uint32_t exitCode) {
   simulated::Record(
@@ -41,4 +41,4 @@ void ExitProcess(std::uint32_t exitCode) {
   std::_Exit(static_cast<int>(exitCode));
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -7,7 +7,7 @@
 
 #include "platform/simulated/simulated.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 
 struct ProcessState {
   Stream standardInput = Stream::Console;
@@ -73,4 +73,4 @@ void ResetErrorTexts();
 void ResetCommandLine();
 void ResetMessageBoxes();
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated

@@ -3,7 +3,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 namespace {
 
 constinit platform::TopLevelExceptionFilter Filter = nullptr;
@@ -26,9 +26,9 @@ const std::string& RuntimeOutputHeld() {
   return Process().runtimeHeld;
 }
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated
 
-namespace platform {
+namespace cotter::platform {
 
 using simulated::Operation;
 
@@ -70,4 +70,4 @@ Bool FlushRuntimeOutput() {
   return 1;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

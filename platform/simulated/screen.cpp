@@ -5,7 +5,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 namespace {
 
 constexpr platform::Word FreshAttribute = 0x07;  // light grey on black
@@ -165,9 +165,9 @@ platform::Word CurrentAttribute() {
   return Screen().attribute;
 }
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated
 
-namespace platform {
+namespace cotter::platform {
 
 using simulated::Operation;
 
@@ -231,4 +231,4 @@ Bool WriteConsoleOutputAttribute(Handle output, const Word* attributes, Dword le
       [attributes](simulated::Cell& cell, std::size_t i) { cell.attribute = attributes[i]; });
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -9,7 +9,7 @@
 
 #include "platform/platform.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 
 enum class Operation : std::uint8_t {
   GetStdHandle,
@@ -229,4 +229,4 @@ void WriteWithRuntime(const std::string& bytes);
 // What the stream holds, not yet handed on.
 const std::string& RuntimeOutputHeld();
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated

@@ -3,7 +3,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 
 void SetStandardOutput(Stream stream) {
   Process().standardOutput = stream;
@@ -36,9 +36,9 @@ platform::Dword* ConsoleModeOf(platform::Handle handle) {
   return handle == InputHandle ? &process.inputMode : &process.outputMode;
 }
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated
 
-namespace platform {
+namespace cotter::platform {
 
 using simulated::Operation;
 
@@ -68,4 +68,4 @@ Bool GetConsoleMode(Handle console, Dword* mode) {
   return 1;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

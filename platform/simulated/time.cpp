@@ -5,7 +5,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 namespace {
 
 using Intervals = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
@@ -74,9 +74,9 @@ void SetLocalClock(const platform::SystemTime& time) {
   TheClock().local = time;
 }
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated
 
-namespace platform {
+namespace cotter::platform {
 
 using simulated::Operation;
 
@@ -114,4 +114,4 @@ void Sleep(Dword milliseconds) {
   simulated::Advance(simulated::TheClock().local, std::chrono::milliseconds{milliseconds});
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -5,7 +5,7 @@
 #include "platform/simulated/process.hpp"
 #include "platform/simulated/simulated.hpp"
 
-namespace platform::simulated {
+namespace cotter::platform::simulated {
 
 const std::string& FileOutput() {
   return Process().fileOutput;
@@ -16,9 +16,9 @@ void LimitStandardOutput(std::size_t room, platform::Dword error) {
   Process().outputError = error;
 }
 
-}  // namespace platform::simulated
+}  // namespace cotter::platform::simulated
 
-namespace platform {
+namespace cotter::platform {
 
 using simulated::Operation;
 
@@ -52,4 +52,4 @@ Bool WriteFile(Handle file, const void* buffer, Dword count, Dword* written, voi
   return 1;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

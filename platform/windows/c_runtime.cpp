@@ -4,8 +4,9 @@
 //
 // The library's output goes into the runtime's stdout stream, so that it keeps its place
 // among what the program writes with printf, puts, putchar and fwrite. The stream holds
-// it as it holds theirs: a block (4 KiB) at a time on a pipe or a file, each call's text
-// at once on a console; it writes it out itself at exit, the library has it written out
+// it as it holds theirs, a block (4 KiB) at a time on a pipe or a file; on a console,
+// where the stream holds nothing, each call's text goes to the console at once, after
+// what the stream has. The stream writes it out itself at exit, the library has it written out
 // before the program waits, and a crash or an abort has it written out before the
 // process ends. The process ends through the runtime's exit, as a C program's does: its
 // streams written out and its exit handlers run.
@@ -26,11 +27,13 @@
 
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 namespace {
 
 constinit bool Prepared = false;
 constinit LPTOP_LEVEL_EXCEPTION_FILTER EarlierFilter = nullptr;
+// The console behind the runtime's stdout, or INVALID_HANDLE_VALUE when it is none.
+constinit HANDLE StdoutConsole = INVALID_HANDLE_VALUE;
 
 LONG WINAPI WriteOutBeforeTheCrash(EXCEPTION_POINTERS* exception) {
   ::fflush(stdout);
@@ -46,6 +49,11 @@ void WriteOutBeforeTheAbort(int) {
 // is left in place.
 void Prepare() {
   Prepared = true;
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stdout)));
+  DWORD mode = 0;
+  if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0) {
+    StdoutConsole = handle;
+  }
   EarlierFilter = ::SetUnhandledExceptionFilter(WriteOutBeforeTheCrash);
   const auto previous = ::signal(SIGABRT, WriteOutBeforeTheAbort);
   if (previous != SIG_DFL && previous != SIG_ERR) {
@@ -129,6 +137,18 @@ Bool WriteRuntimeOutput(const void* buffer, Dword count, Dword* written) {
     Prepare();
   }
   const char* bytes = static_cast<const char*>(buffer);
+  if (StdoutConsole != INVALID_HANDLE_VALUE) {
+    // On a console the runtime's stream writes each text at once, as the library does
+    // there, but as a file's bytes, which a console shows otherwise than WriteConsoleA's
+    // (Wine's passes an escape sequence on to its terminal): the stream is emptied first,
+    // and the library's text goes to the console as a program without the runtime writes
+    // it.
+    ::fflush(stdout);
+    DWORD done = 0;
+    const BOOL whole = ::WriteConsoleA(StdoutConsole, bytes, count, &done, nullptr);
+    *written = done;
+    return whole;
+  }
   const int descriptor = ::_fileno(stdout);
   Dword taken = 0;
   bool whole = true;
@@ -150,4 +170,4 @@ void ExitProcess(std::uint32_t exitCode) {
   ::exit(static_cast<int>(exitCode));
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -1,10 +1,10 @@
 // The process's command line.
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 char* GetCommandLineA() {
   return ::GetCommandLineA();
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -2,7 +2,7 @@
 // Apart from the other operations, so that a program imports only what it calls.
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 using windows::ToSystem;
 
@@ -10,4 +10,4 @@ Bool WriteConsoleA(Handle output, const void* buffer, Dword count, Dword* writte
   return ::WriteConsoleA(ToSystem(output), buffer, count, ToSystem(written), reserved);
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

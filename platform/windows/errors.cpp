@@ -1,7 +1,7 @@
 // The last-error value and the system's message texts.
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 Dword GetLastError() {
   return ::GetLastError();
@@ -17,4 +17,4 @@ void* LocalFree(void* memory) {
   return ::LocalFree(memory);
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -1,7 +1,7 @@
 // Files: opened, read and closed.
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 using windows::FromSystem;
 using windows::ToSystem;
@@ -22,4 +22,4 @@ Bool CloseHandle(Handle object) {
   return ::CloseHandle(ToSystem(object));
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

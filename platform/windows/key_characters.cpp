@@ -1,6 +1,6 @@
 #include "platform/windows/key_characters.hpp"
 
-namespace platform::windows {
+namespace cotter::platform::windows {
 namespace {
 
 struct KeyCharacter {
@@ -41,4 +41,4 @@ void FillInKeyCharacters(InputRecord* records, Dword count) {
   }
 }
 
-}  // namespace platform::windows
+}  // namespace cotter::platform::windows

@@ -8,10 +8,10 @@
 
 #include "platform/platform.hpp"
 
-namespace platform::windows {
+namespace cotter::platform::windows {
 
 // Gives each key record of the count records that carries character 0 for one of
 // those keys, held without Ctrl and Alt, the character that the key types.
 void FillInKeyCharacters(InputRecord* records, Dword count);
 
-}  // namespace platform::windows
+}  // namespace cotter::platform::windows

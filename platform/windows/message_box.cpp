@@ -2,10 +2,10 @@
 // that shows no box imports nothing but KERNEL32.
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 std::int32_t MessageBoxA(Handle owner, const char* text, const char* caption, std::uint32_t type) {
   return ::MessageBoxA(reinterpret_cast<HWND>(windows::ToSystem(owner)), text, caption, type);
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -1,7 +1,7 @@
 // Pipes: what one holds, without taking it.
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 using windows::ToSystem;
 
@@ -11,4 +11,4 @@ Bool PeekNamedPipe(Handle pipe, void* buffer, Dword size, Dword* read, Dword* to
                          ToSystem(leftThisMessage));
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

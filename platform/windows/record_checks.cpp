@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace cotter::platform;
 
 #define SAME_FIELD(Ours, Theirs, field)                             \
   static_assert(offsetof(Ours, field) == offsetof(Theirs, field) && \

@@ -1,7 +1,7 @@
 // The console screen buffer: its size and attribute, the cursor, cells written in place.
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 using windows::ToSystem;
 
@@ -30,4 +30,4 @@ Bool WriteConsoleOutputAttribute(Handle output, const Word* attributes, Dword le
                                        ToSystem(written));
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

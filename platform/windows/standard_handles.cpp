@@ -1,17 +1,22 @@
 // The standard handles, and whether one is a console.
+#include "platform/windows/console_wake.hpp"
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 using windows::FromSystem;
 using windows::ToSystem;
 
 Handle GetStdHandle(Dword which) {
-  return FromSystem(::GetStdHandle(which));
+  const HANDLE handle = ::GetStdHandle(which);
+  if (which == STD_INPUT_HANDLE) {
+    windows::WakeConsoleInput(handle);
+  }
+  return FromSystem(handle);
 }
 
 Bool GetConsoleMode(Handle console, Dword* mode) {
   return ::GetConsoleMode(ToSystem(console), ToSystem(mode));
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

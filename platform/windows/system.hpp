@@ -8,7 +8,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-namespace platform::windows {
+namespace cotter::platform::windows {
 
 inline HANDLE ToSystem(Handle handle) {
   return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(handle));
@@ -27,4 +27,4 @@ inline COORD ToSystem(Coord position) {
   return COORD{position.X, position.Y};
 }
 
-}  // namespace platform::windows
+}  // namespace cotter::platform::windows

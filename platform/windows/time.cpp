@@ -1,7 +1,7 @@
 // The clock and sleeping.
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 void GetSystemTime(SystemTime* time) {
   ::GetSystemTime(reinterpret_cast<SYSTEMTIME*>(time));
@@ -20,4 +20,4 @@ void Sleep(Dword milliseconds) {
   ::Sleep(milliseconds);
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -3,7 +3,7 @@
 // ordinary routine, called from the one filter that this layer sets.
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 namespace {
 
 constinit TopLevelExceptionFilter BoundaryFilter = nullptr;
@@ -35,4 +35,4 @@ TopLevelExceptionFilter SetUnhandledExceptionFilter(TopLevelExceptionFilter filt
   return previous;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

@@ -12,7 +12,7 @@
 
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 Bool HasRuntimeOutput() {
   return 0;
@@ -32,7 +32,7 @@ void ExitProcess(std::uint32_t exitCode) {
   ::ExitProcess(exitCode);
 }
 
-}  // namespace platform
+}  // namespace cotter::platform
 
 extern "C" {
 

@@ -2,7 +2,7 @@
 // Apart from the other operations, so that a program imports only what it calls.
 #include "platform/windows/system.hpp"
 
-namespace platform {
+namespace cotter::platform {
 
 using windows::ToSystem;
 
@@ -11,4 +11,4 @@ Bool WriteFile(Handle file, const void* buffer, Dword count, Dword* written, voi
                      static_cast<OVERLAPPED*>(overlapped));
 }
 
-}  // namespace platform
+}  // namespace cotter::platform

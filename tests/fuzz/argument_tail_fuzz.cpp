@@ -45,13 +45,13 @@ ExpectedTail TailModel(const std::string& line) {
 
 }  // namespace
 
-namespace platform {
+namespace cotter::platform {
 
 char* GetCommandLineA() {
   return CommandLine;
 }
 
-}  // namespace platform
+}  // namespace cotter::platform
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);

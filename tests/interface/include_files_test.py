@@ -1,7 +1,8 @@
 """The include files for assembly say what cotter.h says: the same routines, under the same
 names, and the same constants with the same values, so that the three cannot drift apart.
 Every routine they declare is one that the build's archive defines under its plain name,
-and every routine of the interface's table is declared. Each file assembles, with the
+and every routine of the interface's table is declared; the archive defines no other
+name than those, its own (cotter_, the namespace cotter) and the start of a program. Each file assembles, with the
 build's C compiler and with NASM for the build's object format, in a source that takes
 the address of every routine and the value of every constant.
 
@@ -75,6 +76,17 @@ def archive_symbols():
     return {match.group(1) for match in re.finditer(r"^[0-9a-f]+ [A-Z] (\S+)$", listing, re.M)}
 
 
+def strong_archive_symbols():
+    """The global symbols that the build's archive defines and that a program's own
+    definition would meet at the link: not the weak ones, which give way (such as the
+    type descriptions that the sanitizers' compiler adds)."""
+    listing = subprocess.run([os.environ.get("NM", "nm"), "--defined-only", "-g",
+                              os.environ["ARCHIVE"]],
+                             capture_output=True, text=True, check=True).stdout
+    return {match.group(1)
+            for match in re.finditer(r"^[0-9a-f]+ [ABCDGRST] (\S+)$", listing, re.M)}
+
+
 def undefined_symbols(object_file):
     listing = subprocess.run([os.environ.get("NM", "nm"), "--undefined-only", object_file],
                              capture_output=True, text=True, check=True).stdout
@@ -145,6 +157,17 @@ class IncludeFiles(unittest.TestCase):
         defined = archive_symbols()
         self.assertIn("cotter_PutText", defined)
         self.assertEqual(sorted(self.c_names - PROGRAM_ROUTINES - defined), [])
+
+    def test_the_archive_defines_no_name_that_a_program_might_take(self):
+        # Its own names, the C++ names in its namespace (_ZN6cotter, local statics
+        # _ZZN6cotter and their guards _ZGVZN6cotter, with mingw's i386 underscore in
+        # front), names reserved to the compiler (__), and the start of a program: main
+        # (_main on i386 Windows) and ProgramStart.
+        own = re.compile(r"^(cotter_|_?_Z(?:GV)?Z?N6cotter|__)")
+        starts = {"main", "_main", "ProgramStart"}
+        foreign = {symbol for symbol in strong_archive_symbols() if not own.match(symbol)
+                   and symbol not in self.c_names and symbol not in starts}
+        self.assertEqual(sorted(foreign), [])
 
 
 if __name__ == "__main__":

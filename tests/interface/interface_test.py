@@ -143,6 +143,13 @@ class TourInCxx(unittest.TestCase):
         self.assertEqual(result.returncode, 0)
 
 
+class OwnNames(unittest.TestCase):
+    def test_a_program_may_name_its_own_things_as_the_library_once_named_its_own(self):
+        result = run(os.environ["OWN_NAMES"], given=b"-17\n")
+        self.assertEqual(result.stdout, b"52 0000002A 38 48\r\n-17\r\n")
+        self.assertEqual(result.returncode, 5)
+
+
 class OwnMain(unittest.TestCase):
     def test_a_main_of_its_own_is_kept_with_its_exit_code(self):
         result = run(OWN_MAIN)

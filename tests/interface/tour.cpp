@@ -21,10 +21,10 @@ void ShowYes(bool yes) {
 
 void EntryRoutine() {
   Show("numbers");
-  const Result<std::uint32_t> unsignedRead = GetUnsigned();
+  const UnsignedResult unsignedRead = GetUnsigned();
   const SignedResult signedRead = GetSigned();
   ShowYes(unsignedRead == UnsignedResult{42, false} && signedRead != SignedResult{7, false} &&
-          signedRead == Result<std::int32_t>{-7, false});
+          signedRead == SignedResult{-7, false});
   Show("end");
   const UnsignedResult past = GetHex();
   ShowYes(IsEndOfInput() && past == UnsignedResult{0, true});

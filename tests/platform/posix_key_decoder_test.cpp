@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace cotter::platform;
 using posix::DecodeByte;
 using posix::DecodeQuiet;
 using posix::EscapeWaitMilliseconds;

@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace cotter::platform;
 
 // True when the descriptor is open on /dev/null.
 bool IsNull(int descriptor) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace cotter::platform;
 
 using Intervals = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
 

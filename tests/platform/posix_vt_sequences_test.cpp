@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace cotter::platform;
 
 std::string AttributeSequence(Word attribute) {
   char bytes[posix::LongestSequence] = {};

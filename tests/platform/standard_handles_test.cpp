@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace cotter::platform;
 
 TEST(StandardHandles, AreDistinctAndValid) {
   const Handle input = GetStdHandle(STD_INPUT_HANDLE);

@@ -15,6 +15,8 @@
 //   flush                 FlushConsoleInputBuffer
 //   count                 GetNumberOfConsoleInputEvents: "count OK N"
 //   signalled             WaitForSingleObject(input, 0): "signalled yes", "no" or "failed"
+//   await                 WaitForSingleObject(input, INFINITE), which returns as soon as a
+//                         byte comes: "awaited yes", "no" or "failed"
 //   take N                ReadConsoleInputA of N events: "took N", then a "key ..." line each
 //   polls                 polls as the key routines do, for ever: sleep 10 ms, a wait of no
 //                         time, and when it shows input mode 0, the count, reads of the
@@ -47,7 +49,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace cotter::platform;
 
 constexpr int ReportDescriptor = 3;
 
@@ -185,6 +187,11 @@ extern "C" void EntryRoutine() {
       Report(std::string("signalled ") + (result == WAIT_OBJECT_0  ? "yes"
                                           : result == WAIT_TIMEOUT ? "no"
                                                                    : "failed"));
+    } else if (step == "await") {
+      const Dword result = WaitForSingleObject(Input(), INFINITE);
+      Report(std::string("awaited ") + (result == WAIT_OBJECT_0  ? "yes"
+                                        : result == WAIT_TIMEOUT ? "no"
+                                                                 : "failed"));
     } else if (step == "take") {
       static InputRecord records[8192];
       const Dword wanted = static_cast<Dword>(std::atoi(next()));

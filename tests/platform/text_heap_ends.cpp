@@ -101,13 +101,13 @@ int main(int argumentCount, char** arguments) {
     return 2;
   }
   const bool underValgrind =
-      (library::processor::Features() & library::processor::UnderValgrind) != 0;
+      (cotter::processor::Features() & cotter::processor::UnderValgrind) != 0;
   if (underValgrind != (std::strcmp(arguments[1], "valgrind") == 0)) {
     std::printf("the library takes the program to run %s valgrind\n",
                 underValgrind ? "under" : "without");
     return 1;
   }
-  std::vector<WalkChoice> walks = {{"as chosen", library::processor::Features()}};
+  std::vector<WalkChoice> walks = {{"as chosen", cotter::processor::Features()}};
   if (!underValgrind) {
     walks = WalkChoices();
   }

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace cotter::platform;
 using std::chrono::milliseconds;
 
 using Intervals = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;

@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace cotter::platform;
 
 InputRecord Key(Word virtualKey, char character, Dword state) {
   InputRecord record{};

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace cotter::platform;
 using simulated::KeyEvent;
 using simulated::Operation;
 using testing::ElementsAre;

@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace cotter::platform;
 
 constexpr Dword None = 0;
 constexpr Dword Shift = SHIFT_PRESSED;

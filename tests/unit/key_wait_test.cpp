@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace cotter::platform;
 using simulated::KeyEvent;
 using simulated::Operation;
 

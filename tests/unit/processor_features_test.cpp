@@ -10,7 +10,7 @@ extern "C" std::uintptr_t ChangedByAskProcessorFeatures();
 
 namespace {
 
-using namespace library::processor;
+using namespace cotter::processor;
 
 TEST(ProcessorFeatures, AskingStoresTheAnswerAndMarksItAsked) {
   const std::uint32_t answer = AskProcessorFeatures();

@@ -4,7 +4,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace cotter::platform;
 using simulated::Cell;
 using simulated::Operation;
 

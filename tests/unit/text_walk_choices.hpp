@@ -15,7 +15,7 @@ struct WalkChoice {
 };
 
 inline std::vector<WalkChoice> WalkChoices() {
-  using namespace library::processor;
+  using namespace cotter::processor;
   if (sizeof(void*) != 8) {
     // Words both under valgrind and without SSE2.
     std::vector<WalkChoice> choices = {{"words", FeaturesAsked}};

@@ -20,6 +20,10 @@
 
 #ifdef __cplusplus
 
+// What has no name of the header's own in C lives in the library's namespace, so that a
+// program may give its own types and namespaces any name it likes.
+namespace cotter {
+
 // A value together with its error indicator; the value is 0 when error is set,
 // unless the routine says otherwise.
 template <typename Value>
@@ -32,8 +36,17 @@ struct Result {
   }
   friend bool operator!=(const Result& left, const Result& right) { return !(left == right); }
 };
-typedef Result<uint32_t> UnsignedResult;
-typedef Result<int32_t> SignedResult;
+
+// A handle of the platform's: a file, a console, a pipe. Completed by the library's own
+// boundary header.
+namespace platform {
+enum class Handle : uintptr_t;
+}
+
+}  // namespace cotter
+
+typedef cotter::Result<uint32_t> UnsignedResult;
+typedef cotter::Result<int32_t> SignedResult;
 // Complete before the routines below return them, as a C struct is.
 static_assert(sizeof(UnsignedResult) == 2 * sizeof(uint32_t));
 static_assert(sizeof(SignedResult) == 2 * sizeof(int32_t));
@@ -41,12 +54,8 @@ static_assert(sizeof(SignedResult) == 2 * sizeof(int32_t));
 // The order of two texts.
 enum class Order : int8_t { Less = -1, Equal = 0, Greater = 1 };
 
-// A handle of the platform's: a file, a console, a pipe. Completed by the library's own
-// boundary header.
-namespace platform {
-enum class Handle : uintptr_t;
-}
-typedef platform::Handle FileHandle;
+// A handle of the platform's: a file, a console, a pipe.
+typedef cotter::platform::Handle FileHandle;
 // What the opening routines give when the file could not be opened.
 inline constexpr FileHandle InvalidFileHandle = FileHandle(~uintptr_t{0});
 
