@@ -1,12 +1,16 @@
 // The parsers against std::from_chars and strtol / strtoul on the same texts. The
 // library's parsers pass leading blanks themselves, as strtol does; std::from_chars
-// takes none, so its side passes them with a loop of its own first.
+// takes none, so its side passes them with a loop of its own first. std::from_chars is a
+// template of its header, which the compiler inlines into the loop that times it, where
+// the library's parsers are called in the archive: so it is timed a second time behind a
+// call of its own, in another file (called_parsers.cpp), as a program calls the library.
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/called_parsers.hpp"
 #include "bench/pairs.hpp"
 #include "library/library.hpp"
 
@@ -57,6 +61,12 @@ struct UnsignedFromChars {
     return {value, result.ec != std::errc{}};
   }
 };
+struct UnsignedFromCharsCalled {
+  static Parsed<std::uint32_t> Parse(Text t) {
+    const bench::CalledUnsigned result = bench::FromCharsUnsigned(t.text, t.length);
+    return {result.value, result.error};
+  }
+};
 struct UnsignedStrtoul {
   static Parsed<std::uint32_t> Parse(Text t) {
     char* end = nullptr;
@@ -79,6 +89,12 @@ struct SignedFromChars {
     return {value, result.ec != std::errc{}};
   }
 };
+struct SignedFromCharsCalled {
+  static Parsed<std::int32_t> Parse(Text t) {
+    const bench::CalledSigned result = bench::FromCharsSigned(t.text, t.length);
+    return {result.value, result.error};
+  }
+};
 struct SignedStrtol {
   static Parsed<std::int32_t> Parse(Text t) {
     char* end = nullptr;
@@ -97,20 +113,21 @@ const std::vector<Case> UnsignedCases = {
 const std::vector<Case> SignedCases = {
     {"short", Of("-42")}, {"long", Of("-2147483648")}, {"with blanks", Of(" \t   \t -1234567")}};
 
-template <typename Library, typename FromChars, typename Strto>
+template <typename Library, typename FromChars, typename Called, typename Strto>
 void RegisterRoutine(const char* routine, const char* strto, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     bench::RegisterSide(routine, c.name, bench::LibrarySide, Run<Library>, c.text);
     bench::RegisterSide(routine, c.name, "std::from_chars", Run<FromChars>, c.text);
+    bench::RegisterSide(routine, c.name, "std::from_chars, called", Run<Called>, c.text);
     bench::RegisterSide(routine, c.name, strto, Run<Strto>, c.text);
   }
 }
 
 const bool Registered = [] {
-  RegisterRoutine<UnsignedLibrary, UnsignedFromChars, UnsignedStrtoul>("ParseUnsigned", "strtoul",
-                                                                       UnsignedCases);
-  RegisterRoutine<SignedLibrary, SignedFromChars, SignedStrtol>("ParseSigned", "strtol",
-                                                                SignedCases);
+  RegisterRoutine<UnsignedLibrary, UnsignedFromChars, UnsignedFromCharsCalled, UnsignedStrtoul>(
+      "ParseUnsigned", "strtoul", UnsignedCases);
+  RegisterRoutine<SignedLibrary, SignedFromChars, SignedFromCharsCalled, SignedStrtol>(
+      "ParseSigned", "strtol", SignedCases);
   return true;
 }();
 
@@ -129,8 +146,10 @@ std::string Compare(const std::vector<Case>& cases) {
 
 const bool Checked = bench::RegisterCheck("number parsing", [] {
   return Compare<UnsignedLibrary, UnsignedFromChars>(UnsignedCases) +
+         Compare<UnsignedLibrary, UnsignedFromCharsCalled>(UnsignedCases) +
          Compare<UnsignedLibrary, UnsignedStrtoul>(UnsignedCases) +
          Compare<SignedLibrary, SignedFromChars>(SignedCases) +
+         Compare<SignedLibrary, SignedFromCharsCalled>(SignedCases) +
          Compare<SignedLibrary, SignedStrtol>(SignedCases);
 });
 

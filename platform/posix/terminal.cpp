@@ -9,6 +9,7 @@
 
 #include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/errors.hpp"
+#include "platform/posix/screen.hpp"
 
 namespace cotter::platform::posix {
 namespace {
@@ -208,6 +209,7 @@ const termios& TerminalSettingsFound() {
 }
 
 bool PrepareTerminal(int descriptor, TerminalUse use, Dword mode, termios* before) {
+  DrawHeldCells();  // what a read echoes, or a wait keeps, comes after them
   if (Terminal.descriptor < 0) {
     if (use == TerminalUse::Untouched) {
       if (before != nullptr) {

@@ -1,6 +1,7 @@
 """When a key may be typed: a program that keeps a processor busy shows nothing of what
 it waits for, and goes by the terminal's echo; one that blocks in no input is not
-ready; the key wait's rhythm is ready."""
+ready; the key wait's rhythm is ready. Under Wine, after a key typed at a lasting wait
+for the server, the next waits until the program has taken it."""
 
 import termios
 import unittest
@@ -59,6 +60,68 @@ class Watch(unittest.TestCase):
     def test_the_key_waits_rhythm_is_ready(self):
         looks = [thread("S", 35, wake_ups=n // 3) for n in range(30)]
         self.assertTrue(self.ready_after(looks, echoes=True))
+
+
+class WineLastingWait(unittest.TestCase):
+    """A Windows program whose thread waits for the Wine server (a read of a pipe, 0),
+    beside its console host, which reads the terminal; one look every 10 ms."""
+
+    def setUp(self):
+        self.now = 0.0
+        self.program = thread("S", 0, wake_ups=5)
+        self.output = 0
+        host = waiting.Thread(pid=20, tid=20, state="S", syscall=0, first_argument=0,
+                              wake_ups=0)
+        self.enterContext(mock.patch.object(waiting.time, "monotonic", lambda: self.now))
+        self.enterContext(mock.patch.object(waiting, "unread_bytes", lambda path: 0))
+        self.enterContext(mock.patch.object(waiting, "word_size", lambda pid: 64))
+        self.enterContext(mock.patch.object(
+            waiting, "threads", lambda pid: [self.program] if pid == 10 else [host]))
+        self.enterContext(mock.patch.object(
+            waiting, "descriptor_target",
+            lambda pid, descriptor: "/dev/pts/0" if pid == 20 else "pipe:[7]"))
+        self.enterContext(mock.patch.object(
+            waiting, "process_name", lambda pid: "conhost.exe" if pid == 20 else "prog.exe"))
+        self.watch = waiting.InputWatch(lambda: [10, 20], 10, "/dev/pts/0", True,
+                                        lambda: False, output_size=lambda: self.output)
+
+    def look(self, looks=1, **program):
+        """The program's thread as given for that many looks; whether the last was ready."""
+        ready = None
+        for _ in range(looks):
+            self.program = waiting.Thread(**{**vars(self.program), **program})
+            ready = self.watch.ready()
+            self.now += 0.01
+        return ready
+
+    def type_at_the_wait(self):
+        self.assertTrue(self.look(5))
+        self.watch.typed(b"a")
+
+    def test_a_key_wait_has_taken_the_key_once_it_waits_again(self):
+        self.type_at_the_wait()
+        self.assertFalse(self.look(5))  # not woken up yet
+        self.assertFalse(self.look(1, syscall=1, wake_ups=9))  # its poll and answer
+        self.assertFalse(self.look(2, syscall=0))  # waiting again, but only just
+        self.assertTrue(self.look(3))
+
+    def test_after_a_burst_of_calls_and_a_long_sleep_it_is_busy_not_waiting(self):
+        self.type_at_the_wait()
+        for wake_ups in range(6, 12):
+            self.look(1, syscall=1, wake_ups=wake_ups)
+        self.assertFalse(self.look(100, syscall=23))  # a sleep of a second, in select
+
+    def test_a_line_read_has_taken_the_key_once_it_is_echoed(self):
+        self.type_at_the_wait()
+        self.assertFalse(self.look(1))
+        self.output = 1
+        self.assertTrue(self.look(1))
+
+    def test_a_line_read_without_echo_has_taken_it_after_a_while(self):
+        self.type_at_the_wait()
+        looks = round(waiting.SERVED_ALONE / 0.01)
+        self.assertFalse(self.look(looks - 1))
+        self.assertTrue(self.look(2))
 
 
 if __name__ == "__main__":

@@ -27,6 +27,7 @@
 //   text TEXT             WriteConsoleA
 //   chars ROW COLUMN TEXT WriteConsoleOutputCharacterA: "chars OK WRITTEN"
 //   paint ROW COLUMN HEX COUNT   WriteConsoleOutputAttribute of COUNT cells of HEX
+//   clear                 the library's ClearScreen
 //   pipe                  PeekNamedPipe(input) for the count: "pipe OK AVAILABLE ERROR"
 //   pipebytes             the same, asking for the bytes too
 //   sleep MILLISECONDS
@@ -42,6 +43,7 @@
 #include <cstring>
 #include <string>
 
+#include "library/library.hpp"
 #include "platform/platform.hpp"
 #include "platform/posix/start_up.hpp"
 
@@ -239,6 +241,8 @@ extern "C" void EntryRoutine() {
       Dword written = 0;
       const Bool ok = WriteConsoleOutputAttribute(Output(), attributes, cells, at, &written);
       Report("paint " + std::to_string(ok) + " " + std::to_string(written));
+    } else if (step == "clear") {
+      ClearScreen();
     } else if (step == "pipe" || step == "pipebytes") {
       char bytes[16];
       Dword available = 99;

@@ -109,7 +109,7 @@ class ProgramRun:
         os.set_blocking(self.master, False)
         self.watch = waiting.InputWatch(self.program_processes, self.program_pid,
                                         self.terminal_path, on_wine, self.echoes,
-                                        self.settings)
+                                        self.settings, lambda: self.output_size)
 
     # ----- output ---------------------------------------------------------------
 

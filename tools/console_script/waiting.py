@@ -5,16 +5,18 @@ key before it has had its effect; typed earlier, it would be echoed by the termi
 dropped by a key poll that finds it pending together with the key before.
 
 On Linux a program waits for input when one of its threads is blocked in a read of its
-terminal (a line read), or sleeps again and again for a short while (a key wait: the
-library looks at the terminal every 10 ms). A key has had its effect once the terminal
+terminal (a line read), or waits in a poll (the library's key wait), or sleeps again
+and again for a short while (a key wait that looks every 10 ms). A key has had its effect once the terminal
 holds none of it unread: the program has looked at its input since.
 
 Under Wine the console host reads the terminal, and the program asks the console host
 for keys and lines through the Wine server. The program waits for input when the
 console host has a thread blocked in a read of the terminal (it has dealt with what it
 read before: the first key takes it a quarter of a second) and the program waits for
-the server for a while (a line read; every console call waits for the server too, but
-briefly), or keeps sleeping for short whiles (its key wait).
+the server for a while (a line read, or the library's key wait, which waits on the
+console's input until something is pending; every console call waits for the server
+too, but briefly), or keeps sleeping for short whiles (a key wait that looks again and
+again).
 
 What the program was doing when a key went decides what must happen before the next:
 
@@ -24,7 +26,11 @@ What the program was doing when a key went decides what must happen before the n
 - a key typed at a key wait: once the key has been taken (Linux: from the terminal;
   Wine: by the console host, which then reads the terminal again), the program has gone
   on to a line read, or woken up again and again in its key wait since, so that its poll
-  has looked at the key (a poll drops what it finds pending together).
+  has looked at the key (a poll drops what it finds pending together);
+- under Wine, any other key typed at a lasting wait for the server: the program has
+  woken up for it and waits again (a key wait that has taken it), or the console host
+  has echoed it (a line read, which the host serves while the program waits on), or the
+  program has waited on for a while (a line read that does not echo).
 
 A program that keeps a processor busy (a loop that polls for keys without sleeping,
 or one that computes) shows nothing of what it waits for: the kernel shows a thread
@@ -64,6 +70,10 @@ STEADY_READ = 0.03
 # its sleep and again from the server's answers).
 LOOKED_WAKE_UPS = 4
 
+# After a key typed at a lasting wait under Wine, with no echo and no wake-up since: a
+# line read that the console host serves alone. A key wait wakes up within milliseconds.
+SERVED_ALONE = 0.2
+
 # A thread that has used this share of a processor over this long at least is busy: a
 # loop that polls without sleeping (a quarter of a processor under Wine, whose server
 # takes the rest), or one that computes. A key wait takes well under 1 %.
@@ -85,6 +95,12 @@ class AfterKey:
     host_wake_ups: dict = dataclasses.field(default_factory=dict)
     taken_wake_ups: int = None  # the waiting threads' wake-ups when the key was taken
     taken_at: float = None
+    # Under Wine, a key that went to a lasting wait for the server without ending a
+    # read: when it was typed, the bytes shown by then, and when the program was first
+    # seen woken up since.
+    typed_at: float = None
+    typed_output: int = None
+    woken_at: float = None
 
 
 @dataclasses.dataclass
@@ -180,14 +196,16 @@ class InputWatch:
     its run); program_pid is the program itself (under Wine, the Windows program)."""
 
     def __init__(self, processes, program_pid, terminal_path, on_wine, echoes,
-                 settings=None):
-        """settings gives the terminal's settings, as termios.tcgetattr does."""
+                 settings=None, output_size=lambda: 0):
+        """settings gives the terminal's settings, as termios.tcgetattr does;
+        output_size the bytes that the terminal has shown so far."""
         self.processes = processes
         self.program_pid = program_pid
         self.terminal_path = terminal_path
         self.on_wine = on_wine
         self.echoes = echoes
         self.settings = settings
+        self.output_size = output_size
         self.fallback = None  # why the rule fell back to the terminal's echo, if it did
         # tid: (time, wake-ups, system call) of each look at the thread
         self._history = collections.defaultdict(collections.deque)
@@ -351,6 +369,8 @@ class InputWatch:
         if after is None:
             return state, threads
         waited = [thread for thread in program if thread.tid in after.wake_ups]
+        if after.typed_at is not None:
+            return (state, threads) if self._served(after, program, state) else nothing
         if not after.looked:
             # Come back from the line read that the key ended, and waiting again.
             if (len(waited) == len(after.wake_ups)
@@ -374,6 +394,20 @@ class InputWatch:
             return nothing
         return state, threads
 
+    def _served(self, after, program, state):
+        """Whether a key typed at a lasting wait for the server has been taken: the
+        program has woken up for it and waits again (for the server, or in a rhythm that
+        has lasted since), the console host has echoed it, or the program has waited on
+        for SERVED_ALONE."""
+        now = time.monotonic()
+        woken = any(thread.tid in after.wake_ups and thread.wake_ups > after.wake_ups[thread.tid]
+                    for thread in program)
+        if woken and after.woken_at is None:
+            after.woken_at = now
+        if after.woken_at is not None:
+            return state == "line" or (state == "keys" and now - after.woken_at >= RHYTHM_WINDOW)
+        return self.output_size() > after.typed_output or now - after.typed_at >= SERVED_ALONE
+
     def typed(self, data, ahead=False):
         """Called as a key is typed (its bytes): what the program was doing when the
         watch said it waited decides what must happen before the next key."""
@@ -387,6 +421,9 @@ class InputWatch:
                                    dict(self._host_readers))
         elif state == "line" and self.ends_a_read(data):
             self._after = AfterKey(False, {thread.tid: thread.wake_ups for thread in threads})
+        elif state == "line" and self.on_wine:
+            self._after = AfterKey(False, {thread.tid: thread.wake_ups for thread in threads},
+                                   typed_at=time.monotonic(), typed_output=self.output_size())
 
     def ends_a_read(self, data):
         """Whether the key ends the line read that waits for it: Enter under Wine; on
