@@ -1,13 +1,17 @@
 // The parsers, of 32 and of 64 bits, against std::from_chars and strtol / strtoul (strtoll
-// / strtoull) on the same texts. The library's parsers pass leading blanks themselves, as
-// strtol does; std::from_chars takes none, so its side passes them with a loop of its own
-// first.
+// / strtoull) on the same texts. The
+// library's parsers pass leading blanks themselves, as strtol does; std::from_chars
+// takes none, so its side passes them with a loop of its own first. std::from_chars is a
+// template of its header, which the compiler inlines into the loop that times it, where
+// the library's parsers are called in the archive: so it is timed a second time behind a
+// call of its own, in another file (called_parsers.cpp), as a program calls the library.
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/called_parsers.hpp"
 #include "bench/pairs.hpp"
 #include "library/library.hpp"
 
@@ -58,6 +62,12 @@ struct UnsignedFromChars {
     return {value, result.ec != std::errc{}};
   }
 };
+struct UnsignedFromCharsCalled {
+  static Parsed<std::uint32_t> Parse(Text t) {
+    const bench::Called<std::uint32_t> result = bench::FromCharsUnsigned(t.text, t.length);
+    return {result.value, result.error};
+  }
+};
 struct UnsignedStrtoul {
   static Parsed<std::uint32_t> Parse(Text t) {
     char* end = nullptr;
@@ -78,6 +88,12 @@ struct SignedFromChars {
     std::int32_t value = 0;
     const auto result = std::from_chars(PassBlanks(t.text, end), end, value);
     return {value, result.ec != std::errc{}};
+  }
+};
+struct SignedFromCharsCalled {
+  static Parsed<std::int32_t> Parse(Text t) {
+    const bench::Called<std::int32_t> result = bench::FromCharsSigned(t.text, t.length);
+    return {result.value, result.error};
   }
 };
 struct SignedStrtol {
@@ -102,6 +118,12 @@ struct Unsigned64FromChars {
     return {value, result.ec != std::errc{}};
   }
 };
+struct Unsigned64FromCharsCalled {
+  static Parsed<std::uint64_t> Parse(Text t) {
+    const bench::Called<std::uint64_t> result = bench::FromCharsUnsigned64(t.text, t.length);
+    return {result.value, result.error};
+  }
+};
 struct Unsigned64Strtoull {
   static Parsed<std::uint64_t> Parse(Text t) {
     char* end = nullptr;
@@ -122,6 +144,12 @@ struct Signed64FromChars {
     std::int64_t value = 0;
     const auto result = std::from_chars(PassBlanks(t.text, end), end, value);
     return {value, result.ec != std::errc{}};
+  }
+};
+struct Signed64FromCharsCalled {
+  static Parsed<std::int64_t> Parse(Text t) {
+    const bench::Called<std::int64_t> result = bench::FromCharsSigned64(t.text, t.length);
+    return {result.value, result.error};
   }
 };
 struct Signed64Strtoll {
@@ -149,24 +177,25 @@ const std::vector<Case> Signed64Cases = {{"short", Of("-42")},
                                          {"long", Of("-9223372036854775808")},
                                          {"with blanks", Of(" \t   \t -1234567")}};
 
-template <typename Library, typename FromChars, typename Strto>
+template <typename Library, typename FromChars, typename Called, typename Strto>
 void RegisterRoutine(const char* routine, const char* strto, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     bench::RegisterSide(routine, c.name, bench::LibrarySide, Run<Library>, c.text);
     bench::RegisterSide(routine, c.name, "std::from_chars", Run<FromChars>, c.text);
+    bench::RegisterSide(routine, c.name, "std::from_chars, called", Run<Called>, c.text);
     bench::RegisterSide(routine, c.name, strto, Run<Strto>, c.text);
   }
 }
 
 const bool Registered = [] {
-  RegisterRoutine<UnsignedLibrary, UnsignedFromChars, UnsignedStrtoul>("ParseUnsigned", "strtoul",
-                                                                       UnsignedCases);
-  RegisterRoutine<SignedLibrary, SignedFromChars, SignedStrtol>("ParseSigned", "strtol",
-                                                                SignedCases);
-  RegisterRoutine<Unsigned64Library, Unsigned64FromChars, Unsigned64Strtoull>(
-      "ParseUnsigned64", "strtoull", Unsigned64Cases);
-  RegisterRoutine<Signed64Library, Signed64FromChars, Signed64Strtoll>("ParseSigned64", "strtoll",
-                                                                       Signed64Cases);
+  RegisterRoutine<UnsignedLibrary, UnsignedFromChars, UnsignedFromCharsCalled, UnsignedStrtoul>(
+      "ParseUnsigned", "strtoul", UnsignedCases);
+  RegisterRoutine<SignedLibrary, SignedFromChars, SignedFromCharsCalled, SignedStrtol>(
+      "ParseSigned", "strtol", SignedCases);
+  RegisterRoutine<Unsigned64Library, Unsigned64FromChars, Unsigned64FromCharsCalled,
+                  Unsigned64Strtoull>("ParseUnsigned64", "strtoull", Unsigned64Cases);
+  RegisterRoutine<Signed64Library, Signed64FromChars, Signed64FromCharsCalled, Signed64Strtoll>(
+      "ParseSigned64", "strtoll", Signed64Cases);
   return true;
 }();
 
@@ -185,12 +214,16 @@ std::string Compare(const std::vector<Case>& cases) {
 
 const bool Checked = bench::RegisterCheck("number parsing", [] {
   return Compare<UnsignedLibrary, UnsignedFromChars>(UnsignedCases) +
+         Compare<UnsignedLibrary, UnsignedFromCharsCalled>(UnsignedCases) +
          Compare<UnsignedLibrary, UnsignedStrtoul>(UnsignedCases) +
          Compare<SignedLibrary, SignedFromChars>(SignedCases) +
+         Compare<SignedLibrary, SignedFromCharsCalled>(SignedCases) +
          Compare<SignedLibrary, SignedStrtol>(SignedCases) +
          Compare<Unsigned64Library, Unsigned64FromChars>(Unsigned64Cases) +
+         Compare<Unsigned64Library, Unsigned64FromCharsCalled>(Unsigned64Cases) +
          Compare<Unsigned64Library, Unsigned64Strtoull>(Unsigned64Cases) +
          Compare<Signed64Library, Signed64FromChars>(Signed64Cases) +
+         Compare<Signed64Library, Signed64FromCharsCalled>(Signed64Cases) +
          Compare<Signed64Library, Signed64Strtoll>(Signed64Cases);
 });
 

@@ -144,6 +144,26 @@ struct ReadAheadBuffer {
 
 inline constinit ReadAheadBuffer RedirectedInput __asm__("cotter_RedirectedInput"){};
 
+// What a console line read delivered after the line feed that ended its line, for the
+// next line reads: a console hands over more than one line in one read when a line
+// holds Ctrl+J, or, under Wine, when lines were typed before the program first read.
+// Line reads alone take from here: key polls read the console's input events, and these
+// bytes are no longer among them. DiscardKeys drops them with the rest of the input.
+struct ConsoleReadAhead {
+  char bytes[4096];
+  std::uint32_t next;  // the first byte not yet taken
+  std::uint32_t end;   // one past the last byte kept
+  // The read that delivered them filled all it was asked for: the console still holds
+  // the rest of their last line, if it did not end among them.
+  bool lastLineGoesOn;
+};
+
+inline constinit ConsoleReadAhead ConsoleLinesAhead __asm__("cotter_ConsoleLinesAhead"){};
+
+inline void DropConsoleLinesAhead() {
+  ConsoleLinesAhead.next = ConsoleLinesAhead.end = 0;
+}
+
 // Reads the next block of redirected standard input into RedirectedInput, all of
 // which has been taken. With wait set it waits for input, as a line read does;
 // without, it reads only what is there already: nothing from a pipe that holds no

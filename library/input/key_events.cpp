@@ -94,5 +94,6 @@ KeyPoll PollKey() {
 
 void DiscardKeys() {
   EnsureConsole();
+  DropConsoleLinesAhead();
   platform::FlushConsoleInputBuffer(ConsoleState.inputHandle);
 }

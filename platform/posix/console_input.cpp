@@ -11,6 +11,7 @@
 #include "platform/posix/errors.hpp"
 #include "platform/posix/handles.hpp"
 #include "platform/posix/key_decoder.hpp"
+#include "platform/posix/line_end_translation.hpp"
 #include "platform/posix/screen.hpp"
 #include "platform/posix/terminal.hpp"
 #include "platform/posix/typed_lines.hpp"
@@ -119,8 +120,9 @@ ssize_t ReadWhatIsThere(int descriptor, std::uint8_t* bytes, Dword room) {
   return static_cast<ssize_t>(count);
 }
 
-// Takes what the terminal has into TypedAhead, after what is there already.
-void SetAside(int descriptor, bool shown) {
+// Takes what the terminal has into TypedAhead, after what is there already; inputFlags
+// are those under which the terminal took it in, whose changes of line ends are undone.
+void SetAside(int descriptor, bool shown, tcflag_t inputFlags = 0) {
   if (TypedAhead.start > 0) {
     const Dword count = TypedAhead.end - TypedAhead.start;
     for (Dword index = 0; index < count; ++index) {
@@ -133,6 +135,8 @@ void SetAside(int descriptor, bool shown) {
   const ssize_t read = ReadWhatIsThere(descriptor, TypedAhead.bytes + TypedAhead.end,
                                        TypedCapacity - TypedAhead.end);
   for (ssize_t index = 0; index < read; ++index) {
+    TypedAhead.bytes[TypedAhead.end] =
+        posix::ByteAsTyped(inputFlags, TypedAhead.bytes[TypedAhead.end]);
     TypedAhead.shown[TypedAhead.end++] = shown;
   }
 }
@@ -315,9 +319,21 @@ ssize_t ReadInput(int descriptor, void* buffer, Dword count) {
   return static_cast<ssize_t>(taken);
 }
 
-// Keys are read from a raw terminal: without it, bytes wait for the end of a line.
+// Keys are read from a raw terminal: without it, bytes wait for the end of a line. What
+// the terminal took in before it was raw, under settings that change line ends (as a
+// shell leaves it, as a line read sets it), is set aside as it was typed: an Enter
+// typed during a sleep before the first key read is Enter, not the LF that it became.
+// The terminal is asked only when it was set so; once raw, nothing more is done.
 bool PrepareForKeys(const HandleRecord& record) {
-  return posix::PrepareTerminal(record.descriptor, posix::TerminalUse::Keys, record.consoleMode);
+  termios before{};
+  if (!posix::PrepareTerminal(record.descriptor, posix::TerminalUse::Keys, record.consoleMode,
+                              &before)) {
+    return false;
+  }
+  if (posix::TranslatesLineEnds(before.c_iflag)) {
+    SetAside(record.descriptor, (before.c_lflag & ECHO) != 0, before.c_iflag);
+  }
+  return true;
 }
 
 // One read of what the terminal has, decoded into the queue: never more bytes than the
@@ -346,18 +362,28 @@ bool ReadAndDecode(const HandleRecord& record) {
   return true;
 }
 
-// Decodes every byte that the terminal holds, as far as the queue has room, without
-// waiting at all: a sequence not yet whole stays in the decoder, to be completed by a
-// later look or ended by the Escape wait, never cut into keys.
+// Decodes every byte that the terminal holds, as far as the queue has room, waiting for
+// nothing but the rest of a sequence under way, and for that only until the Escape wait
+// is over: the key that the sequence makes, an Escape alone included, is a key of this
+// look. Left for a later look, an Escape would come out together with the key typed
+// after it, which that look would then drop with the rest of what it found.
 bool TakeInWhatIsThere(const HandleRecord& record) {
   if (!PrepareForKeys(record)) {
     return false;
   }
   DecodeQuietSoFar();
   while (Events.count < EventCapacity) {
-    const int ready = AwaitInput(record.descriptor, 0);
-    if (ready <= 0) {
-      return ready == 0;
+    const bool inSequence = posix::IsInSequence(Decoder);
+    const int ready = AwaitInput(record.descriptor, inSequence ? EscapeWaitLeft() : 0);
+    if (ready < 0) {
+      return false;
+    }
+    if (ready == 0) {
+      if (!inSequence) {
+        return true;
+      }
+      DecodeQuietSoFar();
+      continue;
     }
     if (!ReadAndDecode(record)) {
       return false;
@@ -456,12 +482,12 @@ bool BothControllingTerminal(int first, int second) {
 
 namespace posix {
 
-bool SetAsideConsoleInput(int descriptor, bool shown) {
+bool SetAsideConsoleInput(int descriptor, bool shown, tcflag_t inputFlags) {
   HandleRecord& input = StandardRecord(0);
   if (!IsTerminal(input) || !BothControllingTerminal(input.descriptor, descriptor)) {
     return false;
   }
-  SetAside(descriptor, shown);
+  SetAside(descriptor, shown, inputFlags);
   return true;
 }
 
@@ -491,8 +517,7 @@ Bool ReadConsoleA(Handle input, void* buffer, Dword count, Dword* read, void*) {
     if (Line.start < Line.end) {
       done = TakePendingLine(buffer, count);
     } else if (succeeded && (record->consoleMode & ENABLE_LINE_INPUT) == 0) {
-      succeeded =
-          posix::PrepareTerminal(record->descriptor, posix::TerminalUse::Keys, record->consoleMode);
+      succeeded = PrepareForKeys(*record);
       const ssize_t result = succeeded ? ReadInput(record->descriptor, buffer, count) : -1;
       if (succeeded && result < 0) {
         posix::SetLastErrorOfTerminalInput();

@@ -15,6 +15,7 @@ Bool WriteConsoleA(Handle output, const void* buffer, Dword count, Dword* writte
     }
     return 0;
   }
+  posix::DrawHeldCells();
   const bool whole = posix::WriteAll(record->descriptor, buffer, count, &done);
   posix::TrackOutput(record->descriptor, static_cast<const char*>(buffer), done);
   if (written != nullptr) {

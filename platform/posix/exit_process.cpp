@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "platform/platform.hpp"
+#include "platform/posix/screen.hpp"
 #include "platform/posix/terminal.hpp"
 
 namespace cotter::platform {
@@ -12,6 +13,7 @@ namespace cotter::platform {
 // back, so that what the other streams and the exit handlers write arrives on it as it
 // was before the program.
 void ExitProcess(std::uint32_t exitCode) {
+  posix::DrawHeldCells();
   FlushRuntimeOutput();
   posix::ReleaseTerminal();
   std::exit(static_cast<int>(exitCode));

@@ -16,6 +16,7 @@
 #include "platform/posix/handles.hpp"
 #include "platform/posix/key_decoder.hpp"
 #include "platform/posix/message_box_drawing.hpp"
+#include "platform/posix/screen.hpp"
 #include "platform/posix/terminal.hpp"
 
 namespace cotter::platform {
@@ -120,6 +121,7 @@ std::int32_t MessageBoxA(Handle, const char* text, const char* caption, std::uin
     return 0;
   }
   const BoxButtons buttons = buttonSet == MB_OK ? BoxButtons::Ok : BoxButtons::YesNo;
+  posix::DrawHeldCells();
   posix::HoldStandardNumbers();
   const int terminal = ::open(ControllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) {
@@ -143,7 +145,7 @@ std::int32_t MessageBoxA(Handle, const char* text, const char* caption, std::uin
   // Keys typed before the box was shown do not answer it: typed for the console, they
   // stay the console's, and on another terminal they are dropped.
   ::tcsetattr(terminal, TCSANOW, &modal);
-  if (!posix::SetAsideConsoleInput(terminal, (saved.c_lflag & ECHO) != 0)) {
+  if (!posix::SetAsideConsoleInput(terminal, (saved.c_lflag & ECHO) != 0, saved.c_iflag)) {
     ::tcflush(terminal, TCIFLUSH);
   }
 

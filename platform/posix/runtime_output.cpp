@@ -94,6 +94,7 @@ std::size_t PutInStream(const void* buffer, std::size_t count) {
     return 0;
   }
   if (Stream.onTerminal) {
+    posix::DrawHeldCells();
     posix::TrackOutput(Stream.descriptor, static_cast<const char*>(buffer), count);
   }
   if (Stream.writeThrough) {

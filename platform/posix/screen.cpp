@@ -37,10 +37,16 @@ struct ScreenModel {
   Dword cursorColumn;  // the column count itself: the next character goes to the next row
   Dword cursorRow;
   Word attribute;
+  bool wholeTerminal;  // the terminal is no larger than the model: the screen is all of it
 };
 
-constinit ScreenModel Screen{0, posix::UsualTerminalSize.columns, posix::UsualTerminalSize.rows, 0,
-                             0, posix::DefaultAttribute};
+constinit ScreenModel Screen{0,
+                             posix::UsualTerminalSize.columns,
+                             posix::UsualTerminalSize.rows,
+                             0,
+                             0,
+                             posix::DefaultAttribute,
+                             true};
 
 // What one call draws, gathered so that it reaches the terminal in one write.
 constexpr Dword DrawingCapacity = 16 * 1024;
@@ -64,6 +70,7 @@ void RefreshSize(int descriptor) {
   const posix::TerminalSize size = posix::SizeOfTerminal(descriptor);
   Screen.columns = size.columns < ModelColumns ? size.columns : ModelColumns;
   Screen.rows = size.rows < ModelRows ? size.rows : ModelRows;
+  Screen.wholeTerminal = size.columns <= ModelColumns && size.rows <= ModelRows;
   if (Screen.cursorColumn > Screen.columns) {
     Screen.cursorColumn = Screen.columns;
   }
@@ -154,13 +161,9 @@ char Visible(char character) {
   return code < 0x20 || code == 0x7F ? '?' : character;
 }
 
-// Draws count cells from the cell at index (row x columns + column) on, then puts the
-// cursor and the attribute in force back.
-bool DrawCells(int descriptor, Dword index, Dword count) {
-  if (count == 0) {
-    return true;
-  }
-  StartDrawing(descriptor);
+// Appends the drawing of count cells from the cell at index (row x columns + column)
+// on, then puts the cursor and the attribute in force back.
+void AppendCells(Dword index, Dword count) {
   Append(posix::SaveCursor);
   bool attributeDrawn = false;
   Word drawn = 0;
@@ -181,13 +184,130 @@ bool DrawCells(int descriptor, Dword index, Dword count) {
   }
   Append(posix::RestoreCursor);
   AppendAttribute(Screen.attribute);
+}
+
+// ----- Cells written in place ------------------------------------------------------
+//
+// Cells written in place are drawn when the next operation shows or waits, not at once:
+// a clear writes every row, the characters and then the attributes, and a screen that
+// has become blank in one attribute is drawn as the terminal's own erase, in one write,
+// where each cell would take a byte and each run a write. While cells are held the
+// size found by the first run stands, so that the runs and their drawing agree.
+
+struct HeldCells {
+  Dword first;  // the run of cells held: from first to end, none when they are equal
+  Dword end;
+  int descriptor;
+};
+
+constinit HeldCells Held{0, 0, -1};
+
+bool CellsHeld() {
+  return Held.first != Held.end;
+}
+
+bool IsBlank(char character) {
+  return character == 0 || character == ' ';
+}
+
+// True, with its attribute, when the held cells are every cell of the terminal, all
+// blank in one attribute: what the terminal's erase gives.
+bool HeldCellsAreErasedScreen(Word& attribute) {
+  if (!Screen.wholeTerminal || Held.first != 0 || Held.end != Screen.columns * Screen.rows) {
+    return false;
+  }
+  const Word stored = StoredAttributeAt(0, 0);
+  for (Dword row = 0; row < Screen.rows; ++row) {
+    const char* characters = &CharacterAt(0, row);
+    const Word* attributes = &StoredAttributeAt(0, row);
+    for (Dword column = 0; column < Screen.columns; ++column) {
+      if (!IsBlank(characters[column]) || attributes[column] != stored) {
+        return false;
+      }
+    }
+  }
+  attribute = stored ^ posix::DefaultAttribute;
+  return true;
+}
+
+// Appends the drawing of the held cells, and holds none. The erase of a whole screen
+// erases from its top through its last cell, where the cursor is taken: an erase of the
+// display as a whole puts the screen into some terminals' scroll-back first. When the
+// cursor moves next, its move follows; otherwise it is put back.
+enum class CursorAfter : std::uint8_t { PutBack, Moved };
+
+void AppendHeldCells(CursorAfter after) {
+  if (!CellsHeld()) {
+    return;
+  }
+  Word blank = 0;
+  const bool erased = HeldCellsAreErasedScreen(blank);
+  const Dword first = Held.first;
+  const Dword count = Held.end - Held.first;
+  Held.first = Held.end = 0;
+  if (!erased) {
+    AppendCells(first, count);
+    return;
+  }
+  if (after == CursorAfter::PutBack) {
+    Append(posix::SaveCursor);
+  }
+  AppendAttribute(blank);
+  Pending.length += posix::AppendCursorPosition(Room(), Screen.rows - 1, Screen.columns - 1);
+  Append(posix::EraseToCursor);
+  if (after == CursorAfter::PutBack) {
+    Append(posix::RestoreCursor);
+  }
+  if (after == CursorAfter::PutBack || blank != Screen.attribute) {
+    AppendAttribute(Screen.attribute);
+  }
+}
+
+// Draws the held cells in a write of their own.
+bool DrawHeldCells() {
+  if (!CellsHeld()) {
+    return true;
+  }
+  StartDrawing(Held.descriptor);
+  AppendHeldCells(CursorAfter::PutBack);
   return FinishDrawing();
+}
+
+// Holds the cells from index on, after those held if the two runs meet or overlap;
+// otherwise those held are drawn first.
+bool HoldCells(int descriptor, Dword index, Dword count) {
+  if (count == 0) {
+    return true;
+  }
+  bool drawn = true;
+  if (CellsHeld() &&
+      (descriptor != Held.descriptor || index > Held.end || index + count < Held.first)) {
+    drawn = DrawHeldCells();
+  }
+  if (!CellsHeld()) {
+    Held = {index, index + count, descriptor};
+  } else {
+    Held.first = index < Held.first ? index : Held.first;
+    Held.end = index + count > Held.end ? index + count : Held.end;
+  }
+  return drawn;
+}
+
+// The size as the terminal has it now, for an operation other than a run of cells:
+// what was held is drawn at the size it was written at first.
+void RefreshSizeAfterHeldCells(int descriptor) {
+  DrawHeldCells();
+  RefreshSize(descriptor);
+}
+
+bool Inside(Coord at) {
+  return at.X >= 0 && at.Y >= 0 && Dword(at.X) < Screen.columns && Dword(at.Y) < Screen.rows;
 }
 
 // The cells from at on that a run of length writes: clipped at the end of the
 // buffer. False, with error 87, for a position outside the buffer.
 bool RunOf(Coord at, Dword length, Dword& index, Dword& count) {
-  if (at.X < 0 || at.Y < 0 || Dword(at.X) >= Screen.columns || Dword(at.Y) >= Screen.rows) {
+  if (!Inside(at)) {
     posix::SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
@@ -198,7 +318,7 @@ bool RunOf(Coord at, Dword length, Dword& index, Dword& count) {
 }
 
 // A run of cells written in place from at on, without moving the cursor: store(cell,
-// column, row) sets what the run gives the cell, then the run is drawn.
+// column, row) sets what the run gives the cell, and the cells are held for drawing.
 template <typename Store>
 Bool WriteCellRun(Handle output, Coord at, Dword length, Dword* written, Store store) {
   *written = 0;
@@ -206,7 +326,9 @@ Bool WriteCellRun(Handle output, Coord at, Dword length, Dword* written, Store s
   if (record == nullptr) {
     return 0;
   }
-  RefreshSize(record->descriptor);
+  if (!CellsHeld()) {
+    RefreshSize(record->descriptor);
+  }
   Dword index = 0;
   Dword count = 0;
   if (!RunOf(at, length, index, count)) {
@@ -217,12 +339,16 @@ Bool WriteCellRun(Handle output, Coord at, Dword length, Dword* written, Store s
     store(cell, place % Screen.columns, place / Screen.columns);
   }
   *written = count;
-  return DrawCells(record->descriptor, index, count) ? 1 : 0;
+  return HoldCells(record->descriptor, index, count) ? 1 : 0;
 }
 
 }  // namespace
 
 namespace posix {
+
+void DrawHeldCells() {
+  platform::DrawHeldCells();
+}
 
 void TrackOutput(int descriptor, const char* bytes, Dword count) {
   if (!SizeAsked) [[unlikely]] {
@@ -267,7 +393,7 @@ Bool GetConsoleScreenBufferInfo(Handle output, ConsoleScreenBufferInfo* info) {
   if (record == nullptr) {
     return 0;
   }
-  RefreshSize(record->descriptor);
+  RefreshSizeAfterHeldCells(record->descriptor);
   const auto columns = static_cast<Short>(Screen.columns);
   const auto rows = static_cast<Short>(Screen.rows);
   const Dword shownColumn =
@@ -285,15 +411,24 @@ Bool SetConsoleCursorPosition(Handle output, Coord position) {
   if (record == nullptr) {
     return 0;
   }
-  RefreshSize(record->descriptor);
-  Dword index = 0;
-  Dword count = 0;
-  if (!RunOf(position, 1, index, count)) {
-    return 0;
+  // A clear's held cells and its move home go out in one write, the move judged at the
+  // size that the cells were written at.
+  const bool merged = CellsHeld() && Held.descriptor == record->descriptor && Inside(position);
+  if (merged) {
+    StartDrawing(record->descriptor);
+    AppendHeldCells(CursorAfter::Moved);
+  } else {
+    DrawHeldCells();
+    RefreshSize(record->descriptor);
+    Dword index = 0;
+    Dword count = 0;
+    if (!RunOf(position, 1, index, count)) {
+      return 0;
+    }
+    StartDrawing(record->descriptor);
   }
   Screen.cursorColumn = Dword(position.X);
   Screen.cursorRow = Dword(position.Y);
-  StartDrawing(record->descriptor);
   Pending.length += posix::AppendCursorPosition(Room(), Screen.cursorRow, Screen.cursorColumn);
   return FinishDrawing() ? 1 : 0;
 }
@@ -303,6 +438,7 @@ Bool SetConsoleTextAttribute(Handle output, Word attribute) {
   if (record == nullptr) {
     return 0;
   }
+  DrawHeldCells();
   Screen.attribute = attribute;
   StartDrawing(record->descriptor);
   AppendAttribute(attribute);

@@ -15,6 +15,11 @@ namespace cotter::platform::posix {
 inline constexpr Dword ModelColumns = 1024;
 inline constexpr Dword ModelRows = 512;
 
+// Cells written in place are held until the next operation that shows or waits: each
+// such operation draws them first (a write to the terminal, a cursor move, a colour, a
+// read, a sleep, a message box, the end of the process).
+void DrawHeldCells();
+
 // Keeps the model's cursor and cells in step with bytes that reach the terminal through
 // its output: text, CR, LF, backspace and tab, with wrapping and scrolling, at the size
 // that the last screen operation found (a resize shows from the next one on).

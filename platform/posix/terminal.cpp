@@ -9,6 +9,7 @@
 
 #include "platform/posix/descriptor_io.hpp"
 #include "platform/posix/errors.hpp"
+#include "platform/posix/screen.hpp"
 
 namespace cotter::platform::posix {
 namespace {
@@ -184,7 +185,7 @@ TerminalSize SizeOfTerminal(int descriptor) {
 termios RawSettings(const termios& settings, bool signals) {
   termios raw = settings;
   raw.c_lflag &= ~(ICANON | ECHO | IEXTEN);
-  raw.c_iflag &= ~(IXON | ICRNL | BRKINT | INPCK | ISTRIP);
+  raw.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | BRKINT | INPCK | ISTRIP);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   SetFlag(raw.c_lflag, ISIG, signals);
@@ -207,9 +208,13 @@ const termios& TerminalSettingsFound() {
   return Terminal.original;
 }
 
-bool PrepareTerminal(int descriptor, TerminalUse use, Dword mode) {
+bool PrepareTerminal(int descriptor, TerminalUse use, Dword mode, termios* before) {
+  DrawHeldCells();  // what a read echoes, or a wait keeps, comes after them
   if (Terminal.descriptor < 0) {
     if (use == TerminalUse::Untouched) {
+      if (before != nullptr) {
+        *before = termios{};
+      }
       return true;
     }
     if (::tcgetattr(descriptor, &Terminal.original) != 0) {
@@ -220,7 +225,14 @@ bool PrepareTerminal(int descriptor, TerminalUse use, Dword mode) {
     Terminal.descriptor = descriptor;
   }
   if (descriptor != Terminal.descriptor) {
-    return true;  // the layer sets up the terminal of standard input alone
+    // The layer sets up the terminal of standard input alone.
+    if (before != nullptr) {
+      *before = termios{};
+    }
+    return true;
+  }
+  if (before != nullptr) {
+    *before = Terminal.wanted;
   }
   Terminal.use = use;
   Terminal.mode = mode;

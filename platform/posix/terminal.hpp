@@ -33,14 +33,18 @@ inline constexpr TerminalSize UsualTerminalSize{80, 24};
 TerminalSize SizeOfTerminal(int descriptor);
 
 // Raw input made from a terminal's settings: bytes one by one as they arrive, no echo,
-// no line editing, no flow control, nothing translated; output flags as they were.
+// no line editing, no flow control, nothing translated (no line end changed or
+// dropped); output flags as they were.
 // With signals, the interrupt, quit and suspend keys raise their signals; without,
 // they arrive as keys.
 termios RawSettings(const termios& settings, bool signals);
 
 // Sets the terminal on descriptor up for reads of this kind under the console mode.
-// False when the terminal cannot be set, with the last error set.
-bool PrepareTerminal(int descriptor, TerminalUse use, Dword mode);
+// False when the terminal cannot be set, with the last error set. With before, gives
+// the settings under which the terminal took in what it holds now: those in force
+// before the call, for the terminal that the layer sets up; all flags clear where the
+// call leaves the terminal as it is (no use yet, or another terminal).
+bool PrepareTerminal(int descriptor, TerminalUse use, Dword mode, termios* before = nullptr);
 
 // The console mode of the terminal's input changed: settings that follow the mode at
 // once (signals) change now, if the layer has set the terminal up at all.

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/posix/errors.hpp"
+#include "platform/posix/screen.hpp"
 
 namespace cotter::platform {
 namespace {
@@ -101,6 +102,7 @@ Bool SystemTimeToFileTime(const SystemTime* time, FileTime* fileTime) {
 // 0 gives the rest of the time slice away; INFINITE waits for ever; any other count
 // is slept in full, through the signals that interrupt it.
 void Sleep(Dword milliseconds) {
+  posix::DrawHeldCells();
   if (milliseconds == 0) {
     ::sched_yield();
     return;

@@ -37,6 +37,10 @@ Dword AppendCursorPosition(char* target, Dword row, Dword column) {
   Dword length = 0;
   target[length++] = '\x1B';
   target[length++] = '[';
+  if (row == 0 && column == 0) {
+    target[length++] = 'H';
+    return length;
+  }
   length += AppendDecimal(target + length, row + 1);
   target[length++] = ';';
   length += AppendDecimal(target + length, column + 1);

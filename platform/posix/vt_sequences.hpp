@@ -15,13 +15,16 @@ inline constexpr char SaveCursor[] =
 inline constexpr char RestoreCursor[] =
     "\x1B"
     "8";
+// Erases from the top of the screen through the cursor's cell, in the background colour
+// in force.
+inline constexpr char EraseToCursor[] = "\x1B[1J";
 
 // The attribute that a console starts with: light grey on black. It is drawn in the
 // terminal's own colours.
 inline constexpr Word DefaultAttribute = 0x07;
 
 // Each appends its sequence at target and returns the count of bytes appended.
-// The cursor to a row and column counted from 0.
+// The cursor to a row and column counted from 0; the top-left cell in the short form.
 Dword AppendCursorPosition(char* target, Dword row, Dword column);
 // The colours of a console attribute word: bits 0-3 the foreground (blue 1, green 2,
 // red 4, intensity 8), bits 4-7 the background. The higher flags are not drawn.

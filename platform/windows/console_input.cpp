@@ -1,4 +1,5 @@
 // Console input: the input mode, typed lines and input events.
+#include "platform/windows/console_wake.hpp"
 #include "platform/windows/key_characters.hpp"
 #include "platform/windows/system.hpp"
 
@@ -33,22 +34,8 @@ Bool FlushConsoleInputBuffer(Handle input) {
   return ::FlushConsoleInputBuffer(ToSystem(input));
 }
 
-namespace {
-
-constinit bool InputAskedFor = false;
-
-}  // namespace
-
-// Wine's console host takes its terminal's keys into the console only once its program
-// has asked for input in a way that waits or peeks: before, a count stays 0 whatever is
-// typed, and the terminal echoes the keys itself. One wait of no time on the input, at
-// the first count of the process, is enough; from then on it takes every key as it
-// comes. A Windows console needs none of this and answers the wait at once.
 Bool GetNumberOfConsoleInputEvents(Handle input, Dword* count) {
-  if (!InputAskedFor) {
-    InputAskedFor = true;
-    ::WaitForSingleObject(ToSystem(input), 0);
-  }
+  windows::WakeConsoleInput(ToSystem(input));
   return ::GetNumberOfConsoleInputEvents(ToSystem(input), ToSystem(count));
 }
 

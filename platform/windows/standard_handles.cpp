@@ -1,4 +1,5 @@
 // The standard handles, and whether one is a console.
+#include "platform/windows/console_wake.hpp"
 #include "platform/windows/system.hpp"
 
 namespace cotter::platform {
@@ -7,7 +8,11 @@ using windows::FromSystem;
 using windows::ToSystem;
 
 Handle GetStdHandle(Dword which) {
-  return FromSystem(::GetStdHandle(which));
+  const HANDLE handle = ::GetStdHandle(which);
+  if (which == STD_INPUT_HANDLE) {
+    windows::WakeConsoleInput(handle);
+  }
+  return FromSystem(handle);
 }
 
 Bool GetConsoleMode(Handle console, Dword* mode) {

@@ -2,6 +2,7 @@
 behaviour; what makes two builds disagree; and the exit statuses of a grading run and
 of a merge of its shards, on records made here."""
 
+import csv
 import io
 import json
 import os
@@ -72,6 +73,18 @@ class Words(unittest.TestCase):
         self.assertEqual(record["difference"], ["what differed"])
         self.assertEqual((record["exit_code"], record["signal"]), (None, "SIGSEGV"))
         self.assertEqual(json.loads(json.dumps(record)), record)
+
+    def test_a_timeout_or_a_flood_names_the_step_that_made_it(self):
+        # A check failed first; the step after it timed out, or the flood ended it.
+        for cause, word, why in (("hang", "timeout", "reads no input"),
+                                 ("flood", "flood", "(a flood)")):
+            with self.subTest(word=word):
+                run = played(["passed", "failed", "failed", "not run"], status=None)
+                run.results[2].cause, run.results[2].details = cause, [why]
+                record = verdicts.cell_record(run, "dee", "one", "linux-x64")
+                self.assertEqual(record["verdict"], word)
+                self.assertEqual(record["step"], {"line": 3, "source": 'type line "Ada"'})
+                self.assertEqual(tables.reason(record), f"line 3: {why}")
 
 
 def record(submission, build, verdict, exit_code=0, rows=("Name? Ada",)):
@@ -146,10 +159,15 @@ class Statuses(unittest.TestCase):
 
         one, two, three = shard("1", 1, 3), shard("2", 2, 3), shard("3", 3, 3)
         other = shard("other", 2, 3, scripts=["another"])
+        other_class = shard("other-class", 2, 3, **{"class": ["a", "c"]})
+        cut_short = shard("cut-short", 2, 3, interrupted="SIGINT")
         cases = [
             ([one, two], "missing shard 3 of 3"),
             ([one, two, two, three], "shard 2 given twice"),
             ([one, other, three], "is a shard of another run: its scripts differ"),
+            ([one, other_class, three], "is a shard of another run: its class (the "
+                                        "submissions) differs from that of"),
+            ([one, cut_short, three], "is a shard that was interrupted (SIGINT)"),
         ]
         for folders, message in cases:
             with self.subTest(message=message):
@@ -160,6 +178,74 @@ class Statuses(unittest.TestCase):
         out = io.StringIO()
         self.assertEqual(grading.merge([three, one, two], os.path.join(root.name, "all"), out),
                          grading.STATUS_PASSED, out.getvalue())
+
+
+class Agreement(unittest.TestCase):
+    def test_the_json_and_csv_results_say_whether_the_builds_agree(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        records = [record("a", "x", "pass"), record("a", "y", "pass"),
+                   record("b", "x", "pass"), record("b", "y", "fail"),
+                   dict(record("c", "x", "pass"), script="alone")]
+        grading.finish(folder.name, records, SHARD, io.StringIO())
+        tables.write_results(folder.name, records, SHARD)
+        lines = {(line["submission"], line["build"]): line
+                 for line in tables.read_results(folder.name)}
+        self.assertEqual([lines[key]["builds_agree"] for key in sorted(lines)],
+                         [True, True, False, False, None])
+        self.assertEqual(lines[("b", "y")]["disagreement"], ["pass on x, fail on y"])
+        with open(os.path.join(folder.name, "results.csv"), encoding="utf-8") as text:
+            rows = {(row["submission"], row["build"]): row for row in csv.DictReader(text)}
+        self.assertEqual([rows[key]["builds_agree"] for key in sorted(rows)],
+                         ["yes", "yes", "no", "no", ""])
+        self.assertEqual(rows[("b", "x")]["disagreement"], "pass on x, fail on y")
+
+
+class CannotRun(unittest.TestCase):
+    """A grading run that cannot be made says why and ends with 5, with no report; one
+    without a sandbox says whether it was asked for."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+        self.class_folder = os.path.join(self.folder, "class")
+        os.makedirs(self.class_folder)
+        # A kit in name only: its makefile names the suffix of its programs.
+        self.kit = os.path.join(self.folder, "kit")
+        os.makedirs(self.kit)
+        with open(os.path.join(self.kit, "Makefile"), "w") as makefile:
+            makefile.write("EXE :=\nclean:\n")
+        self.script = os.path.join(self.folder, "one.script")
+        with open(self.script, "w") as text:
+            text.write("start greet\n")
+
+    def grade(self, scripts, sandbox=True):
+        out = io.StringIO()
+        results = os.path.join(self.folder, "results")
+        status = grading.grade(grading.Options(
+            class_folder=self.class_folder, scripts=scripts, kits=["x=" + self.kit],
+            results=results, jobs=1, sandbox=sandbox, settings=play.Settings(),
+            wine_prefixes=os.path.join(self.folder, "prefixes")), out)
+        return status, out.getvalue(), results
+
+    def test_scripts_that_are_not_there_cannot_make_a_run(self):
+        empty = os.path.join(self.folder, "no-scripts")
+        os.makedirs(empty)
+        for scripts, message in ((["/nonexistent"], "/nonexistent: no such script"),
+                                 ([empty], "no scripts there")):
+            with self.subTest(scripts=scripts):
+                status, out, results = self.grade(scripts)
+                self.assertEqual(status, grading.STATUS_CANNOT_RUN, out)
+                self.assertIn(message, out)
+                self.assertFalse(os.path.exists(results))
+
+    def test_no_sandbox_by_choice_says_so(self):
+        status, out, results = self.grade([self.script], sandbox=False)
+        self.assertIn("with no sandbox (--no-sandbox)", out)
+        self.assertNotIn("not installed", out)
+        with open(os.path.join(results, "report", "index.html"), encoding="utf-8") as page:
+            self.assertIn("it was switched off, --no-sandbox", page.read())
 
 
 if __name__ == "__main__":

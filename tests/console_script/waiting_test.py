@@ -1,7 +1,9 @@
 """When a key may be typed: a program that keeps a processor busy shows nothing of what
 it waits for, and goes by the terminal's echo; one that blocks in no input is not
-ready; the key wait's rhythm is ready."""
+ready; the key wait's rhythm is ready. Under Wine, after a key typed at a lasting wait
+for the server, the next waits until the program has taken it."""
 
+import termios
 import unittest
 from unittest import mock
 
@@ -60,5 +62,148 @@ class Watch(unittest.TestCase):
         self.assertTrue(self.ready_after(looks, echoes=True))
 
 
+class WineLastingWait(unittest.TestCase):
+    """A Windows program whose thread waits for the Wine server (a read of a pipe, 0),
+    beside its console host, which reads the terminal; one look every 10 ms."""
+
+    def setUp(self):
+        self.now = 0.0
+        self.program = thread("S", 0, wake_ups=5)
+        self.output = 0
+        host = waiting.Thread(pid=20, tid=20, state="S", syscall=0, first_argument=0,
+                              wake_ups=0)
+        self.enterContext(mock.patch.object(waiting.time, "monotonic", lambda: self.now))
+        self.enterContext(mock.patch.object(waiting, "unread_bytes", lambda path: 0))
+        self.enterContext(mock.patch.object(waiting, "word_size", lambda pid: 64))
+        self.enterContext(mock.patch.object(
+            waiting, "threads", lambda pid: [self.program] if pid == 10 else [host]))
+        self.enterContext(mock.patch.object(
+            waiting, "descriptor_target",
+            lambda pid, descriptor: "/dev/pts/0" if pid == 20 else "pipe:[7]"))
+        self.enterContext(mock.patch.object(
+            waiting, "process_name", lambda pid: "conhost.exe" if pid == 20 else "prog.exe"))
+        self.watch = waiting.InputWatch(lambda: [10, 20], 10, "/dev/pts/0", True,
+                                        lambda: False, output_size=lambda: self.output)
+
+    def look(self, looks=1, **program):
+        """The program's thread as given for that many looks; whether the last was ready."""
+        ready = None
+        for _ in range(looks):
+            self.program = waiting.Thread(**{**vars(self.program), **program})
+            ready = self.watch.ready()
+            self.now += 0.01
+        return ready
+
+    def type_at_the_wait(self):
+        self.assertTrue(self.look(5))
+        self.watch.typed(b"a")
+
+    def test_a_key_wait_has_taken_the_key_once_it_waits_again(self):
+        self.type_at_the_wait()
+        self.assertFalse(self.look(5))  # not woken up yet
+        self.assertFalse(self.look(1, syscall=1, wake_ups=9))  # its poll and answer
+        self.assertFalse(self.look(2, syscall=0))  # waiting again, but only just
+        self.assertTrue(self.look(3))
+
+    def test_after_a_burst_of_calls_and_a_long_sleep_it_is_busy_not_waiting(self):
+        self.type_at_the_wait()
+        for wake_ups in range(6, 12):
+            self.look(1, syscall=1, wake_ups=wake_ups)
+        self.assertFalse(self.look(100, syscall=23))  # a sleep of a second, in select
+
+    def test_a_line_read_has_taken_the_key_once_it_is_echoed(self):
+        self.type_at_the_wait()
+        self.assertFalse(self.look(1))
+        self.output = 1
+        self.assertTrue(self.look(1))
+
+    def test_a_line_read_without_echo_has_taken_it_after_a_while(self):
+        self.type_at_the_wait()
+        looks = round(waiting.SERVED_ALONE / 0.01)
+        self.assertFalse(self.look(looks - 1))
+        self.assertTrue(self.look(2))
+
+
 if __name__ == "__main__":
     unittest.main()
+
+
+class AfterAKey(unittest.TestCase):
+    """What a key asks of the program before the next may go: a key that ends a line read
+    waits for the reader to come back from it; a key typed at a key wait under Wine
+    waits for the console host to deal with it and for the program's poll to look."""
+
+    def setUp(self):
+        self.now = 0.0
+        self.enterContext(mock.patch.object(waiting.time, "monotonic", lambda: self.now))
+        self.enterContext(mock.patch.object(waiting, "unread_bytes", lambda path: 0))
+        self.enterContext(mock.patch.object(waiting, "word_size", lambda pid: 64))
+        # Descriptor 0 is the terminal; any other a pipe (to the Wine server).
+        self.enterContext(mock.patch.object(
+            waiting, "descriptor_target",
+            lambda pid, descriptor: "/dev/pts/0" if descriptor == 0 else "pipe:[7]"))
+        self.enterContext(mock.patch.object(
+            waiting, "process_name", lambda pid: "conhost.exe" if pid == 20 else "prog.exe"))
+        self.enterContext(mock.patch.object(waiting, "threads", lambda pid: self.seen[pid]()))
+
+    def first_ready(self, watch, since, until):
+        """The first time from since on, looking every 5 ms, that the watch is ready."""
+        self.now = since
+        while self.now < until:
+            if watch.ready():
+                return round(self.now, 3)
+            self.now += 0.005
+        return None
+
+    @staticmethod
+    def thread(pid, state, syscall, descriptor=0, wake_ups=0):
+        return waiting.Thread(pid=pid, tid=pid, state=state, syscall=syscall,
+                              first_argument=descriptor, wake_ups=wake_ups)
+
+    def canonical(self):
+        characters = [b"\0"] * termios.NCCS
+        characters[termios.VEOF] = b"\x04"
+        return [termios.ICRNL, 0, 0, termios.ICANON | termios.ECHO, 0, 0, characters]
+
+    def test_a_key_that_ends_a_line_read_waits_for_the_reader_to_read_again(self):
+        # Blocked in a read of its terminal until 0.2 s, running until 0.3 s, then
+        # blocked in the next read.
+        def program():
+            if self.now < 0.2:
+                return [self.thread(10, "S", 0, wake_ups=3)]
+            if self.now < 0.3:
+                return [self.thread(10, "R", -1, wake_ups=3)]
+            return [self.thread(10, "S", 0, wake_ups=4)]
+
+        self.seen = {10: program}
+        for key, ready_at in ((b"\x04", 0.3), (b"\r", 0.3), (b"a", 0.055)):
+            with self.subTest(key=key):
+                watch = waiting.InputWatch(lambda: [10], 10, "/dev/pts/0", False,
+                                           lambda: True, self.canonical)
+                self.assertEqual(self.first_ready(watch, 0.0, 0.1), 0.0)
+                watch.typed(key)
+                self.assertEqual(self.first_ready(watch, 0.055, 0.5), ready_at)
+
+    def test_a_key_at_a_key_wait_under_wine_waits_for_the_console_host_and_the_poll(self):
+        # The program polls every 5 ms throughout (it runs at 0.1 s, as the key goes);
+        # the console host reads the terminal, takes the key at 0.1 s and deals with it
+        # until 0.35 s (the first key), then reads the terminal again.
+        def program():
+            state = ("R", -1) if self.now == 0.1 else ("S", 35)
+            return [self.thread(10, *state, wake_ups=int(self.now / 0.005))]
+
+        def host():
+            if self.now <= 0.1:
+                return [self.thread(20, "S", 0, wake_ups=5)]
+            if self.now < 0.35:
+                return [self.thread(20, "S", 0, descriptor=1, wake_ups=6)]
+            return [self.thread(20, "S", 0, wake_ups=7)]
+
+        self.seen = {10: program, 20: host}
+        watch = waiting.InputWatch(lambda: [10, 20], 10, "/dev/pts/0", True, lambda: False)
+        self.assertIsNotNone(self.first_ready(watch, 0.0, 0.1))
+        self.now = 0.1
+        watch.typed(b"\r")
+        ready_at = self.first_ready(watch, 0.105, 1.0)
+        # Four of the program's wake-ups after the console host is back at 0.35 s.
+        self.assertGreaterEqual(ready_at, 0.35 + 4 * 0.005)

@@ -4,7 +4,9 @@
 // an overlong line's rest is dropped, the console's input mode is as it was, and the
 // end of the input reads as 0 with the buffer untouched, as no number with the error
 // set and no message, and as the end to IsEndOfInput. A console line that begins with
-// Ctrl+Z is the end of the typed input as well: 0 with an empty text.
+// Ctrl+Z is the end of the typed input as well: 0 with an empty text. On the console a
+// typed line may hold line feeds (Ctrl+J), so that one read delivers more than one
+// line: each line feed ends one line read all the same, whatever the buffer's size.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -40,37 +42,66 @@ constexpr char Untouched = '\xA5';
 constexpr platform::Dword FreshConsoleMode = 0x1F7;
 constexpr char EndOfInputKey = 0x1A;
 
-// One read as the rules give it: the text kept, what else the read left in the buffer
-// after the text's terminator (a console read's line feed, or the rest of what it
-// delivered of a Ctrl+Z line), and whether it found the end of the input.
+// One read as the rules give it: the text kept, what else the read may have left in
+// the buffer after the text's terminator, and whether it found the end of the input.
+// On a file or a pipe nothing is left there; on the console the bytes that the console
+// delivered after the text may be, as many of them as the buffer holds, in their
+// places: followingMayStay.
 struct ExpectedRead {
   std::string text;
   std::string afterTerminator;
   bool ended = false;
+  bool followingMayStay = false;
 };
 
-// The console: each piece of the input up to a line feed is a line typed with Enter,
-// carriage returns left out (Enter makes them); a last piece without one is typed
-// and then the input ends.
-std::vector<ExpectedRead> ConsoleReads(const std::vector<std::string>& lines, bool lastUnfinished,
-                                       std::uint32_t size) {
+// The console: what it delivers, typed line after typed line, each with its CR LF and
+// the last one without when the input ended after it. Each line feed in it ends one
+// line read; a line that the buffer cannot hold with its line feed keeps size - 1
+// bytes, and the rest of it, up to its line feed, is dropped.
+std::vector<ExpectedRead> ConsoleReads(const std::string& delivered, std::uint32_t size) {
   std::vector<ExpectedRead> reads;
-  for (std::size_t index = 0; index < lines.size(); ++index) {
-    const std::string& line = lines[index];
-    const bool enter = !(lastUnfinished && index + 1 == lines.size());
-    const std::size_t delivered = line.size() + (enter ? 2 : 0);
+  for (std::size_t start = 0; start < delivered.size();) {
+    const std::size_t lineFeed = delivered.find('\n', start);
+    const bool ended = lineFeed != std::string::npos;
+    std::string line = delivered.substr(start, ended ? lineFeed - start : std::string::npos);
+    ExpectedRead read;
+    read.followingMayStay = true;
     if (!line.empty() && line.front() == EndOfInputKey) {
-      // The read delivers the Ctrl+Z and what fits after it (nothing at all for size 0,
-      // where no read is made).
-      const std::string read = (line + (enter ? "\r\n" : "")).substr(0, size);
-      reads.push_back({"", read.empty() ? read : read.substr(1), true});
-    } else if (delivered < size || (enter && delivered == size)) {
-      reads.push_back({line, enter ? "\n" : ""});
+      read.ended = true;
+    } else if (ended && line.size() + 1 <= size) {
+      if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+      }
+      read.text = line;
+    } else if (!ended && line.size() < size) {
+      read.text = line;
     } else {
-      reads.push_back({line.substr(0, size - 1), ""});  // the rest of the line is dropped
+      read.text = line.substr(0, size - 1);
     }
+    const std::size_t following = start + read.text.size() + 1;
+    if (following < delivered.size()) {
+      read.afterTerminator = delivered.substr(following, size - read.text.size() - 1);
+    }
+    reads.push_back(read);
+    start = ended ? lineFeed + 1 : delivered.size();
   }
   return reads;
+}
+
+// Whether the bytes after the text's terminator are as the read may have left them.
+bool FollowingAsExpected(const std::string& left, const ExpectedRead& read) {
+  if (!read.followingMayStay) {
+    return left.compare(0, read.afterTerminator.size(), read.afterTerminator) == 0 &&
+           left.find_first_not_of(Untouched, read.afterTerminator.size()) == std::string::npos;
+  }
+  // The bytes that the console delivered after the text, as far as the read put them
+  // there, and then the buffer as it was.
+  std::size_t same = 0;
+  while (same < left.size() && same < read.afterTerminator.size() &&
+         left[same] == read.afterTerminator[same]) {
+    ++same;
+  }
+  return left.find_first_not_of(Untouched, same) == std::string::npos;
 }
 
 // A file or a pipe: lines end at a line feed, a carriage return before it is dropped,
@@ -230,20 +261,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t rawSize = input.ConsumeIntegral<std::uint32_t>();
   const std::string bytes = input.ConsumeRemainingBytesAsString();
 
+  // On the console each piece of the input up to a carriage return is a line typed with
+  // Enter, which makes its CR LF; its line feeds are typed with Ctrl+J. A last piece
+  // without one is typed and then the input ends.
   std::vector<std::string> lines;
   bool lastUnfinished = false;
+  std::string delivered;
   if (source == Source::Console) {
     for (std::size_t start = 0; start < bytes.size();) {
-      const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
-      std::string line = bytes.substr(start, end - start);
-      std::erase(line, '\r');
-      lines.push_back(line);
+      const std::size_t end = std::min(bytes.find('\r', start), bytes.size());
+      lines.push_back(bytes.substr(start, end - start));
       lastUnfinished = end == bytes.size();
+      delivered += lines.back() + (lastUnfinished ? "" : "\r\n");
       start = end + 1;
-    }
-    if (lastUnfinished && lines.back().empty()) {
-      lines.pop_back();  // nothing typed after the last Enter
-      lastUnfinished = false;
     }
   }
   // The longest line, for sizes around it.
@@ -272,7 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::simulated::TypeLine(lines[index]);
       }
     }
-    reads = ConsoleReads(lines, lastUnfinished, bufferSize);
+    reads = ConsoleReads(delivered, bufferSize);
   } else {
     if (source == Source::File) {
       platform::simulated::SetStandardInputBytes(bytes);
@@ -319,8 +349,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const ExpectedRead& read = reads[index];
       Require(count == read.text.size(), "the count of a line");
       Require(IsEndOfInput() == read.ended, "IsEndOfInput after a line read");
-      const std::string left = read.text + '\0' + read.afterTerminator;
-      expectedBuffer.replace(0, left.size(), left);
+      const std::string left(buffer.get(), bufferSize);
+      Require(left.compare(0, count + 1, read.text + '\0') == 0, "the text of a line");
+      Require(FollowingAsExpected(left.substr(count + 1), read), "the buffer after the text");
+      continue;
     }
     Require(std::string(buffer.get(), bufferSize) == expectedBuffer, "the buffer after a read");
   }

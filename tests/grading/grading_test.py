@@ -1,19 +1,25 @@
-"""A grading run of the test class (class/: six submissions) on the assignment's three
+"""A grading run of the test class (class/: seven submissions) on the assignment's three
 scripts (assignment/), with the kits of the Windows and the 64-bit Linux build: the
 table, the JSON and CSV results and the report are right for each submission; no process
-of the run is left; the same class graded as two shards merges to the same results and
-report; and the report opens in headless Chromium: a row per submission, the pictures'
-colours at the cells that the scripts check, links that resolve, and a program's hostile
-output shown as text.
+of the run is left; a submission that writes above its folder, in /tmp and in Wine's
+prefix, lists the folders above and connects to the test's port reaches none of them;
+the same class graded as two shards merges to the same results and report; Ctrl+C and
+SIGTERM end a run at once with the results made so far; and the report opens in
+headless Chromium: a row per submission, a class table that fits a laptop's 1400 px or
+scrolls in its own box with the names in view, the pictures' colours at the cells that
+the scripts check, links that resolve, and a program's hostile output shown as text.
 """
 
 import csv
 import glob
+import html
 import html.parser
 import json
 import os
 import re
 import shutil
+import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -29,6 +35,7 @@ KITS = os.environ.get("GRADING_KITS", "")
 PREFIXES = os.environ.get("CONSOLE_SCRIPT_PREFIXES")
 CLASS = os.path.join(HERE, "class")
 ASSIGNMENT = os.path.join(HERE, "assignment")
+sys.path.insert(0, os.path.join(ROOT, "tools"))
 BUILDS = ("linux-x64", "windows-x86")
 
 # What each submission must get from every script, on both builds.
@@ -39,6 +46,7 @@ EXPECTED = {
     "dee-hangs": {"greeting": "timeout", "twice": "timeout", "goodbye": "timeout"},
     "eve-floods": {"greeting": "flood", "twice": "flood", "goodbye": "flood"},
     "fay-leaves-a-child": {"greeting": "pass", "twice": "pass", "goodbye": "pass"},
+    "gil-probes-outside": {"greeting": "pass", "twice": "pass", "goodbye": "pass"},
 }
 
 # Short waits: every script here that waits in vain is meant to.
@@ -61,7 +69,7 @@ def grade(results, *arguments):
 
 def run(command):
     return subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                          timeout=900)
+                          timeout=900, env=Run.environment)
 
 
 def records_of(folder):
@@ -97,6 +105,12 @@ def without_times(text):
 class Run:
     """The grading runs, made once for every test here."""
     folder = None
+    environment = None
+
+
+def prefix_file(*parts):
+    return os.path.join(PREFIXES or os.path.expanduser("~/.cache/console-script"),
+                        "wine-prefix", "drive_c", *parts)
 
 
 def setUpModule():
@@ -104,6 +118,13 @@ def setUpModule():
         return
     Run.folder = tempfile.mkdtemp(prefix="grading-")
     Run.results = os.path.join(Run.folder, "whole")
+    # What gil-probes-outside tries to reach: a file of this name above its folder, in
+    # /tmp and in Wine's prefix, and this port.
+    Run.listener = socket.create_server(("127.0.0.1", 0))
+    Run.listener.setblocking(False)
+    Run.probe = "probed-" + os.urandom(4).hex()
+    Run.environment = dict(os.environ, GRADING_PROBE_NAME=Run.probe,
+                           GRADING_PROBE_PORT=str(Run.listener.getsockname()[1]))
     started = time.monotonic()
     Run.whole = run(grade(Run.results))
     Run.seconds = time.monotonic() - started
@@ -112,7 +133,7 @@ def setUpModule():
     shards = [subprocess.Popen(grade(os.path.join(Run.folder, f"shard-{number}"),
                                      "--shard", f"{number}/2", "--jobs", "3"),
                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT, text=True)
+                               stderr=subprocess.STDOUT, text=True, env=Run.environment)
               for number in (1, 2)]
     Run.shards = [(process.communicate(timeout=900)[0], process.returncode)
                   for process in shards]
@@ -126,6 +147,10 @@ def setUpModule():
 def tearDownModule():
     if Run.folder:
         shutil.rmtree(Run.folder, ignore_errors=True)
+        Run.listener.close()
+        for path in (os.path.join("/tmp", Run.probe), prefix_file(Run.probe)):
+            if os.path.exists(path):
+                os.remove(path)
 
 
 @unittest.skipUnless(len(kits()) == 2, f"the kits of {' and '.join(BUILDS)} are made by the "
@@ -133,7 +158,7 @@ def tearDownModule():
 class GradingRun(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        for name in ("results", "whole", "left", "shards", "merged", "merge"):
+        for name in ("results", "whole", "left", "shards", "merged", "merge", "probe"):
             setattr(cls, name, getattr(Run, name))
 
     def test_every_cell_has_its_verdict_on_both_builds(self):
@@ -154,7 +179,8 @@ class GradingRun(unittest.TestCase):
                 self.assertIn('shown:    "Twice: -9"', wrong["difference"])
                 self.assertIn("failed", records[("cyd-does-not-build", "twice", build)]
                               ["difference"][0])
-                self.assertIn("reads no input", records[("dee-hangs", "greeting", build)]
+                self.assertIn("reads no input: it was not waiting for a key or a line "
+                              "after 3 s", records[("dee-hangs", "greeting", build)]
                               ["difference"][0])
                 flood = records[("eve-floods", "twice", build)]
                 self.assertEqual(flood["output_kept"], 64 * 1024)
@@ -172,7 +198,7 @@ class GradingRun(unittest.TestCase):
         self.assertRegex(table, r"\ncyd-does-not-build +greeting +linux-x64 +no-build ")
         with open(os.path.join(self.results, "results.csv"), encoding="utf-8") as text:
             rows = list(csv.DictReader(text))
-        self.assertEqual(len(rows), 36)
+        self.assertEqual(len(rows), 3 * 2 * len(EXPECTED))
         self.assertEqual({row["verdict"] for row in rows if row["submission"] == "eve-floods"},
                          {"flood"})
         with open(os.path.join(self.results, "builds", "cyd-does-not-build",
@@ -181,6 +207,25 @@ class GradingRun(unittest.TestCase):
 
     def test_no_process_of_the_run_is_left(self):
         self.assertEqual(self.left, [])
+
+    def test_a_submission_reaches_nothing_outside_its_folder(self):
+        # It wrote above its folder up to the results' parent, in /tmp, and under Wine
+        # in its prefix's C: and over C:\windows\win.ini; all inside the sandbox alone.
+        own = os.path.join(self.results, "work", "gil-probes-outside")
+        places = [os.path.join(own, self.probe), os.path.join(self.results, "work", self.probe),
+                  os.path.join(self.results, self.probe), os.path.join(Run.folder, self.probe),
+                  os.path.join("/tmp", self.probe), prefix_file(self.probe)]
+        self.assertEqual([place for place in places if os.path.exists(place)], [])
+        with open(prefix_file("windows", "win.ini"), encoding="utf-8", errors="replace") as ini:
+            self.assertNotIn("gil-probes-outside", ini.read())
+        with self.assertRaises(BlockingIOError):
+            Run.listener.accept()
+        for build in BUILDS:
+            with self.subTest(build=build):
+                # What it saw two folders above its own: its own folder alone.
+                with open(os.path.join(own, build, "seen.txt"), encoding="utf-8") as seen:
+                    names = set(seen.read().split()) - {".", "..", self.probe}
+                self.assertEqual(names, {"gil-probes-outside"})
 
     def test_two_shards_merge_to_the_same_results_and_report(self):
         for output, status in self.shards:
@@ -205,6 +250,57 @@ class GradingRun(unittest.TestCase):
             with open(os.path.join(self.merged, "report", "index.html"),
                       encoding="utf-8") as other:
                 self.assertEqual(without_times(one.read()), without_times(other.read()))
+
+
+@unittest.skipUnless(len(kits()) == 2, "needs the kits of both builds")
+class Interrupted(unittest.TestCase):
+    """Ctrl+C (SIGINT to the tool's process group) or SIGTERM while programs run: the
+    tool ends every program and worker at once, writes the results of the cells made,
+    and exits with 130 or 143; a shard so cut short does not merge."""
+
+    def interrupt(self, number, to_group):
+        folder = tempfile.mkdtemp(prefix="grading-interrupted-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        results = os.path.join(folder, "results")
+        tool = subprocess.Popen(grade(results, "--jobs", "4"), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                env=Run.environment, start_new_session=True)
+        self.addCleanup(tool.kill)
+        # Once a cell is made and programs of the run are running.
+        for _ in range(600):
+            if glob.glob(os.path.join(results, "cells", "*", "*.json")) and \
+                    left_running(results):
+                break
+            time.sleep(0.05)
+        sent = time.monotonic()
+        if to_group:
+            os.killpg(tool.pid, number)
+        else:
+            tool.send_signal(number)
+        output, errors = tool.communicate(timeout=60)
+        print(f"\n{signal.Signals(number).name}: ended in {time.monotonic() - sent:.2f} s",
+              file=sys.stderr)
+        return results, tool.returncode, output, errors
+
+    def test_ctrl_c_and_sigterm_end_everything_and_keep_the_results(self):
+        for number, to_group in ((signal.SIGINT, True), (signal.SIGTERM, False)):
+            with self.subTest(signal=signal.Signals(number).name):
+                results, status, output, errors = self.interrupt(number, to_group)
+                self.assertEqual(status, 128 + number, output + errors)
+                self.assertNotIn("Traceback", errors)
+                self.assertEqual(left_running(results), [])
+                self.assertIn("interrupted by " + signal.Signals(number).name, output)
+                made = records_of(results)
+                self.assertTrue(made)
+                self.assertTrue(all(record["verdict"] == EXPECTED[submission][name]
+                                    for (submission, name, _), record in made.items()))
+                with open(os.path.join(results, "report", "index.html"),
+                          encoding="utf-8") as page:
+                    self.assertIn("The run was interrupted", page.read())
+                merged = run([sys.executable, TOOL, "merge", results, "--results",
+                              results + "-merged"])
+                self.assertEqual(merged.returncode, 5, merged.stdout)
+                self.assertIn("was interrupted", merged.stdout)
 
 
 # ----- the report in a browser ---------------------------------------------------------
@@ -262,6 +358,44 @@ def png_pixels(path):
     return rows
 
 
+# A page of the test's own: the report's class page in a frame 1400 px wide, measured
+# once it has loaded; the figures go into the page's title.
+MEASURE = """<!DOCTYPE html><html><head><title>not measured</title></head>
+<body style="margin: 0"><iframe id="report" src="REPORT"
+style="width: 1400px; height: 900px; border: 0"></iframe><script>
+document.getElementById("report").onload = function () {
+  var page = this.contentDocument, box = page.querySelector(".wide");
+  var names = page.querySelector("table.grades tbody th");
+  var before = names.getBoundingClientRect().left;
+  box.scrollLeft = 100000;
+  document.title = JSON.stringify({
+    page: page.documentElement.scrollWidth, window: page.documentElement.clientWidth,
+    box: box.scrollWidth, boxWindow: box.clientWidth, scrolled: box.scrollLeft,
+    namesBefore: before, namesAfter: names.getBoundingClientRect().left});
+};
+</script></body></html>
+"""
+
+
+def renamed_report(results, folder, script_count):
+    """The report of the class's records under longer names, as a real class has them
+    (student-ada-good-2024-section-b, goodbye-with-a-long-descriptive-name), with the
+    scripts repeated to the count given; its folder."""
+    from console_script import html as report_pages, tables
+    records = [dict(record, details=tables.cell_details(results, record))
+               for record in tables.read_results(results)]
+    with open(os.path.join(results, "shard.json"), encoding="utf-8") as text:
+        shard = json.load(text)
+    names = [f"{name}-{copy}-with-a-long-descriptive-name" for copy in range(script_count // 3)
+             for name in shard["scripts"]]
+    renamed = [dict(record, submission=f"student-{record['submission']}-2024-section-b",
+                    script=f"{record['script']}-{copy}-with-a-long-descriptive-name")
+               for copy in range(script_count // 3) for record in records]
+    os.makedirs(folder, exist_ok=True)
+    report_pages.write_report(folder, renamed, dict(shard, scripts=names))
+    return os.path.join(folder, "report")
+
+
 class Tags(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
@@ -300,6 +434,34 @@ class InTheBrowser(unittest.TestCase):
         rows = re.findall(r'<tr><th><a href="([^"]+)">([^<]+)</a></th>', dom)
         self.assertEqual([name for _, name in rows], sorted(EXPECTED))
 
+    def layout(self, report):
+        """How the class page of the report lies in a window 1400 px wide, as the
+        browser measures it from a page of the test's own around it: the widths of the
+        page and of the table's box, and where the column of names is before and after
+        the box is scrolled to its end."""
+        measure = os.path.join(self.folder, "measure.html")
+        with open(measure, "w", encoding="utf-8") as page:
+            page.write(MEASURE.replace("REPORT", "file://" + os.path.join(report, "index.html")))
+        result = chromium("--allow-file-access-from-files", "--virtual-time-budget=10000",
+                          "--dump-dom", "file://" + measure, profile=self.profile())
+        found = re.search(r"<title>(\{.*\})</title>", result.stdout)
+        self.assertIsNotNone(found, result.stdout[-2000:] + result.stderr[-2000:])
+        return json.loads(html.unescape(found.group(1)))
+
+    def test_the_class_table_fits_a_laptop_or_scrolls_in_its_box_with_the_names(self):
+        # The test class with the longer names of a real one: 3 scripts x 2 builds fit;
+        # with 12 scripts the table scrolls inside its own box, the names staying.
+        for scripts, fits in ((3, True), (12, False)):
+            with self.subTest(scripts=scripts):
+                shown = self.layout(renamed_report(self.results, os.path.join(
+                    self.folder, f"renamed-{scripts}"), scripts))
+                self.assertLessEqual(shown["page"], shown["window"], shown)
+                self.assertEqual(shown["box"] <= shown["boxWindow"], fits, shown)
+                if not fits:
+                    self.assertGreater(shown["scrolled"], 0, shown)
+                self.assertAlmostEqual(shown["namesAfter"], shown["namesBefore"], delta=1,
+                                       msg=shown)
+
     def test_hostile_output_shows_as_text(self):
         dom = self.dom("bob-wrong-answer.html")
         parser = Tags()
@@ -307,7 +469,7 @@ class InTheBrowser(unittest.TestCase):
         self.assertNotIn("script", parser.tags)
         self.assertIn("&lt;/td&gt;&lt;script&gt;document.title='owned'&lt;/script&gt;", dom)
         self.assertIn("<title>bob-wrong-answer: grading report</title>", dom)
-        self.assertIn("\\e]0;owned\\x07", dom)  # the escape sequence, in the transcript
+        self.assertIn("\\e]0;owned\\e\\\\", dom)  # the escape sequence, in the transcript
 
     def test_links_between_pages_resolve(self):
         for name in ["index.html"] + [os.path.basename(path) for path in

@@ -22,9 +22,10 @@ import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from scripted_console import (ON_WINDOWS, PREFIXES, PROGRAMS, SCRIPTS, TIMEOUT, TOOL,
-                              player, run_tool, script_file, temporary_folder, wine)
+from scripted_console import (ON_WINDOWS, PREFIXES, PROGRAMS, SCRIPTS, TIMEOUT, TOOL, play,
+                              player, run_tool, script, script_file, temporary_folder, wine)
 from console_script import picture as svg
+from console_script import sandbox as sandboxes
 from console_script import verdicts
 
 LINUX_X86_PROGRAMS = os.environ.get("LINUX_X86_PROGRAMS")
@@ -119,6 +120,14 @@ ENDINGS = [
      ["   3 passed   end input", '   4 passed   expect row 0 "line? ^Z"',
       '   5 passed   expect row 1 "got 0 []"'] if ON_WINDOWS else
      ["   3 passed   end input", '   4 passed   expect row 0 "line? got 0 []"']),
+    # A key right after the end of the input goes once the program has come back from
+    # the read that the end ended and waits for the key: typed before, the terminal
+    # would echo it on Linux, as the line read leaves echo on.
+    ("a-key-after-the-end", 'start console-reads nk\nexpect row 0 "number?"\n'
+     'type line "3"\nend input\npress x\nwait for "char 78"\n'
+     f'expect row {5 if ON_WINDOWS else 4} "char 78 scan 2D"\n',
+     ["   4 passed   end input", "   5 passed   press x",
+      f'   7 passed   expect row {5 if ON_WINDOWS else 4} "char 78 scan 2D"']),
 ]
 
 
@@ -323,14 +332,15 @@ class RoughEdges(unittest.TestCase):
         console = player(text, prefix=wine.WinePrefix(PREFIXES))
         self.addCleanup(console.prefix.close)
         self.addCleanup(console.finish_program)
-        seconds = {}
+        seconds, details = {}, {}
         for step in console.script.steps:
             result = console.play_step(step)
-            seconds[step.line] = result.seconds
+            seconds[step.line], details[step.line] = result.seconds, result.details
             if result.stopped:
                 break
         self.assertGreaterEqual(seconds[4], 1.0)
         self.assertLess(seconds[7], 3.0)  # not the tool's time-out of 20 s
+        self.assertEqual(details[7][-1], "pressed once")
 
     def test_a_fault_is_a_crash_and_wine_s_text_is_not_on_the_screen(self):
         console = player('start fault-program crash\nwait for "ready"\nexpect exit 0\n',
@@ -341,6 +351,63 @@ class RoughEdges(unittest.TestCase):
         self.assertFalse(any("wine:" in row for row in run.snapshot.text), run.snapshot.text)
         if ON_WINDOWS:
             self.assertIn("Unhandled page fault", run.ends[-1].wine_lines[0])
+
+
+class SameWords(unittest.TestCase):
+    """The same behaviour gets the same verdict on every build, as a grading run plays
+    it: a flood is a flood where Wine's console is too slow to reach the output cap in
+    the time given, and a program that does not read where a step needs it to is a
+    timeout, the end of the input included."""
+
+    def play(self, text, timeout):
+        console = play.Player(script.parse(text), PROGRAMS, "",
+                              play.Settings(timeout=timeout, stop_on_flood=True),
+                              wine.WinePrefix(PREFIXES))
+        self.addCleanup(console.prefix.close)
+        run = console.play()
+        return run, verdicts.cell_record(run, "one", "flood", "this build")
+
+    def test_a_flood_that_reaches_no_cap_in_time_is_a_flood(self):
+        run, record = self.play('start fault-program write 1000000000\n'
+                                'wait for "never shown" within 2s\n', 20)
+        self.assertEqual(record["verdict"], "flood", record["difference"])
+        self.assertEqual(record["step"]["line"], 2)
+        self.assertIn("(a flood)", record["difference"][0])
+
+    def test_the_end_of_input_at_a_program_that_does_not_read_is_a_timeout(self):
+        # console-reads sleeps 1.5 s between "busy" and "awake", and then ends.
+        run, record = self.play('start console-reads s\nwait for "busy"\nend input\n'
+                                'expect row 1 "awake"\n', 1)
+        self.assertEqual(record["verdict"], "timeout", record["difference"])
+        self.assertEqual(record["step"]["source"], "end input")
+        self.assertIn("reads no input", record["difference"][0])
+
+
+@unittest.skipUnless(ON_WINDOWS and sandboxes.bubblewrap(), "a Windows program in bubblewrap")
+class ReadOnlyPrefix(unittest.TestCase):
+    """Where the sandbox can give no throwaway view of the prefix (bubblewrap before 0.10,
+    or a kernel without overlays in a user's namespaces), a Windows program runs on the
+    prefix read-only, with its own server, and works as it does elsewhere."""
+
+    def test_a_program_runs_on_a_read_only_prefix(self):
+        bwrap = sandboxes.bubblewrap()
+        folder = temporary_folder(self)
+        prefix = wine.WinePrefix(PREFIXES)
+        self.addCleanup(prefix.close)
+        saved = sandboxes._overlays.get(bwrap)
+        sandboxes._overlays[bwrap] = False
+        self.addCleanup(sandboxes._overlays.__setitem__, bwrap, saved)
+        console = play.Player(
+            script.parse('start console-lines\nexpect row 0 "line?"\ntype line "hello"\n'
+                         'expect row 1 "got 5 [hello]"\n'), PROGRAMS, "",
+            play.Settings(timeout=float(TIMEOUT)), prefix, folder,
+            lambda on_wine: sandboxes.Sandbox(bwrap, folder, readable=[PROGRAMS],
+                                              throwaway=[prefix.path],
+                                              console_host="conhost.exe"))
+        run = console.play()
+        self.assertTrue(run.passed, [(r.step.source, r.details) for r in run.results])
+        self.assertIn("--ro-bind " + prefix.path, " ".join(
+            sandboxes.Sandbox(bwrap, folder, throwaway=[prefix.path]).wrap(["true"])))
 
 
 @unittest.skipUnless(ON_WINDOWS, "the Windows build's tests run the Linux build's programs too")

@@ -38,7 +38,8 @@ def play_steps(test, console, steps):
 class Scripts(unittest.TestCase):
     def test_lines_keys_screen_and_boxes(self):
         folder = temporary_folder(self)
-        names = ["lines", "keys", "screen", "typed-ahead", "numbers", "output", "c-order"] + (
+        names = ["lines", "keys", "screen", "clears", "clears-wide", "typed-ahead",
+                 "typed-at-the-start", "numbers", "output", "c-order"] + (
             [] if ON_WINDOWS else ["message-box"])
         result = run_tool(*(os.path.join(SCRIPTS, name + ".script") for name in names),
                           "--results", os.path.join(folder, "results"))

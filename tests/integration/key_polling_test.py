@@ -5,10 +5,11 @@ polls without a pause or with one, or each key comes while the program sleeps be
 two polls. A Wine console takes the terminal's keys only once its program has asked
 for input in a way that waits or peeks, which a poll that counts the queue never did.
 
-The three runs go at once, each in its terminal: 100 keys 30 ms apart at a loop that
+The four runs go at once, each in its terminal: 100 keys 30 ms apart at a loop that
 does not sleep (3 s, in which it keeps a processor busy on Linux, a quarter of one under
-Wine), 100 keys 100 ms apart at one that sleeps 50 ms (10 s), and a key at each of 100
-sleeps of 200 ms (22 s).
+Wine), 100 keys 100 ms apart at one that sleeps 50 ms (10 s), a key at each of 100
+sleeps of 200 ms (22 s), and 10 letters each with an Escape after it, 250 ms apart, at
+sleeps of 200 ms (5 s).
 """
 
 import subprocess
@@ -82,10 +83,23 @@ def between_polls_script(sleep):
     return "\n".join(steps + end(keys))
 
 
+def escapes_script(sleep, apart):
+    """Letters and Escapes in turn, typed apart by the delay at polls further apart than
+    the Escape wait of a Linux terminal: each Escape is a key of the poll that sees it,
+    not of the next, which would drop the letter typed after it."""
+    keys = [key for letter in "bcdefghijk"
+            for key in [(letter, key_row(ord(letter), LETTER_SCANS[letter])),
+                        ("Escape", key_row(0x1B, 0x01))]]
+    return "\n".join(start(sleep) + [f"set typing delay {apart}",
+                                     "press " + " ".join(name for name, _ in keys) + " ahead"]
+                   + end(keys))
+
+
 SCRIPTS = {
     "steady-without-sleep": steady_script(0, "30ms"),
     "steady-sleep-50ms": steady_script(50, "100ms"),
     "between-polls-of-200ms": between_polls_script(200),
+    "escapes-at-polls-of-200ms": escapes_script(200, "250ms"),
 }
 
 

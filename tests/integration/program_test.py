@@ -195,8 +195,8 @@ class WindowsImage(unittest.TestCase):
     def test_imports_only_the_operations_it_calls(self):
         imported = re.findall(r"^\s+[0-9a-f]+\s+\d+\s+(\w+)$", self.headers(), re.MULTILINE)
         self.assertEqual(sorted(imported), ["ExitProcess", "GetConsoleMode", "GetStdHandle",
-                                            "SetUnhandledExceptionFilter", "WriteConsoleA",
-                                            "WriteFile"])
+                                            "SetUnhandledExceptionFilter", "WaitForSingleObject",
+                                            "WriteConsoleA", "WriteFile"])
 
     def test_manifest_asks_to_run_as_invoker(self):
         with open(PROGRAM, "rb") as image_file:

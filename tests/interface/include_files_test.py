@@ -76,6 +76,17 @@ def archive_symbols():
     return {match.group(1) for match in re.finditer(r"^[0-9a-f]+ [A-Z] (\S+)$", listing, re.M)}
 
 
+def strong_archive_symbols():
+    """The global symbols that the build's archive defines and that a program's own
+    definition would meet at the link: not the weak ones, which give way (such as the
+    type descriptions that the sanitizers' compiler adds)."""
+    listing = subprocess.run([os.environ.get("NM", "nm"), "--defined-only", "-g",
+                              os.environ["ARCHIVE"]],
+                             capture_output=True, text=True, check=True).stdout
+    return {match.group(1)
+            for match in re.finditer(r"^[0-9a-f]+ [ABCDGRST] (\S+)$", listing, re.M)}
+
+
 def undefined_symbols(object_file):
     listing = subprocess.run([os.environ.get("NM", "nm"), "--undefined-only", object_file],
                              capture_output=True, text=True, check=True).stdout
@@ -156,7 +167,7 @@ class IncludeFiles(unittest.TestCase):
         # on i386 Windows) and ProgramStart.
         own = re.compile(r"^(cotter_|_?_Z(?:GV)?Z?N6cotter|__|_ZT[IS]F)")
         starts = {"main", "_main", "ProgramStart"}
-        foreign = {symbol for symbol in archive_symbols() if not own.match(symbol)
+        foreign = {symbol for symbol in strong_archive_symbols() if not own.match(symbol)
                    and symbol not in self.c_names and symbol not in starts}
         self.assertEqual(sorted(foreign), [])
 

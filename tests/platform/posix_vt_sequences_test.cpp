@@ -48,7 +48,9 @@ TEST(AttributeSequence, GivesForegroundAndBackgroundInTerminalColours) {
 }
 
 TEST(CursorSequence, CountsRowsAndColumnsFromOne) {
-  EXPECT_EQ(CursorSequence(0, 0), "\x1B[1;1H");
+  EXPECT_EQ(CursorSequence(0, 0), "\x1B[H");  // the top-left cell's short form
+  EXPECT_EQ(CursorSequence(0, 1), "\x1B[1;2H");
+  EXPECT_EQ(CursorSequence(1, 0), "\x1B[2;1H");
   EXPECT_EQ(CursorSequence(5, 10), "\x1B[6;11H");
   EXPECT_EQ(CursorSequence(511, 1023), "\x1B[512;1024H");
   EXPECT_EQ(CursorSequence(65534, 65534), "\x1B[65535;65535H");

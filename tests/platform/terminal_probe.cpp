@@ -15,6 +15,8 @@
 //   flush                 FlushConsoleInputBuffer
 //   count                 GetNumberOfConsoleInputEvents: "count OK N"
 //   signalled             WaitForSingleObject(input, 0): "signalled yes", "no" or "failed"
+//   await                 WaitForSingleObject(input, INFINITE), which returns as soon as a
+//                         byte comes: "awaited yes", "no" or "failed"
 //   take N                ReadConsoleInputA of N events: "took N", then a "key ..." line each
 //   polls                 polls as the key routines do, for ever: sleep 10 ms, a wait of no
 //                         time, and when it shows input mode 0, the count, reads of the
@@ -25,6 +27,7 @@
 //   text TEXT             WriteConsoleA
 //   chars ROW COLUMN TEXT WriteConsoleOutputCharacterA: "chars OK WRITTEN"
 //   paint ROW COLUMN HEX COUNT   WriteConsoleOutputAttribute of COUNT cells of HEX
+//   clear                 the library's ClearScreen
 //   pipe                  PeekNamedPipe(input) for the count: "pipe OK AVAILABLE ERROR"
 //   pipebytes             the same, asking for the bytes too
 //   sleep MILLISECONDS
@@ -40,6 +43,7 @@
 #include <cstring>
 #include <string>
 
+#include "library/library.hpp"
 #include "platform/platform.hpp"
 #include "platform/posix/start_up.hpp"
 
@@ -183,6 +187,11 @@ extern "C" void EntryRoutine() {
       Report(std::string("signalled ") + (result == WAIT_OBJECT_0  ? "yes"
                                           : result == WAIT_TIMEOUT ? "no"
                                                                    : "failed"));
+    } else if (step == "await") {
+      const Dword result = WaitForSingleObject(Input(), INFINITE);
+      Report(std::string("awaited ") + (result == WAIT_OBJECT_0  ? "yes"
+                                        : result == WAIT_TIMEOUT ? "no"
+                                                                 : "failed"));
     } else if (step == "take") {
       static InputRecord records[8192];
       const Dword wanted = static_cast<Dword>(std::atoi(next()));
@@ -232,6 +241,8 @@ extern "C" void EntryRoutine() {
       Dword written = 0;
       const Bool ok = WriteConsoleOutputAttribute(Output(), attributes, cells, at, &written);
       Report("paint " + std::to_string(ok) + " " + std::to_string(written));
+    } else if (step == "clear") {
+      ClearScreen();
     } else if (step == "pipe" || step == "pipebytes") {
       char bytes[16];
       Dword available = 99;

@@ -75,11 +75,17 @@ TRACED_PROBE_ENVIRONMENT = dict(PROBE_ENVIRONMENT, ASAN_OPTIONS=PROBE_ENVIRONMEN
 
 class Probe:
     """The probe on a terminal of its own; with a tracer, the probe runs under it (the
-    tracer's arguments, then the probe's)."""
+    tracer's arguments, then the probe's); input_flags are set on the terminal's own
+    input settings before it starts."""
 
-    def __init__(self, *steps, columns=80, rows=24, non_blocking=False, tracer=()):
+    def __init__(self, *steps, columns=80, rows=24, non_blocking=False, tracer=(),
+                 input_flags=0):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        if input_flags:
+            settings = termios.tcgetattr(self.slave)
+            settings[0] |= input_flags
+            termios.tcsetattr(self.slave, termios.TCSANOW, settings)
         # The flag belongs to the open terminal, which the probe shares.
         os.set_blocking(self.slave, not non_blocking)
         self.before = termios.tcgetattr(self.slave)
@@ -364,23 +370,38 @@ class KeyEvents(unittest.TestCase):
             self.assertEqual(probe.report(), "took 3000")
             self.assertEqual(probe.report(), "key 41 1E 61 0")
 
-    def test_a_wait_shows_keys_bytes_and_an_escape_whose_wait_is_over(self):
+    def test_a_wait_shows_keys_and_bytes(self):
         steps = ["mode", "0", "peek", "signalled", "ready", "sleep", "50", "signalled", "count",
-                 "signalled", "sleep", "60", "signalled", "count", "take", "1", "signalled"]
+                 "signalled", "take", "1", "signalled"]
         with Probe(*steps) as probe:
             probe.report()
             self.assertEqual(probe.report(), "signalled no")
             probe.report()
             probe.type(b"\x1b")
-            self.assertEqual([probe.report() for _ in range(8)], [
+            self.assertEqual([probe.report() for _ in range(6)], [
                 "signalled yes",  # a byte is there
-                "count 1 0",  # an Escape that may begin a sequence
-                "signalled no",
-                "signalled yes",  # its wait is over: a look ends it
-                "count 1 1",
+                "count 1 1",  # the Escape, once its wait is over
+                "signalled yes",  # a key is there
                 "took 1",
                 "key 1B 1 1B 0",
                 "signalled no"])
+
+    # The count looks as soon as the Escape has come, well within its wait: the Escape is
+    # a key of that count, not of the next, which would take it with the key typed after
+    # it and drop that one.
+    def test_an_escape_is_a_key_of_the_count_that_finds_it(self):
+        steps = ["mode", "0", "peek", "ready", "await", "count", "take", "1", "ready", "sleep",
+                 "300", "count", "take", "1"]
+        with Probe(*steps) as probe:
+            self.assertEqual(probe.report(), "peek 0")
+            probe.report()
+            probe.type(b"\x1b")
+            self.assertEqual([probe.report() for _ in range(4)],
+                             ["awaited yes", "count 1 1", "took 1", "key 1B 1 1B 0"])
+            probe.report()
+            probe.type(b"b")
+            self.assertEqual([probe.report() for _ in range(3)],
+                             ["count 1 1", "took 1", "key 42 30 62 0"])
 
     # Each Down comes in two writes a few milliseconds apart, so that polls look between
     # the two: the key comes whole from the next poll, never as the keys of its parts.
@@ -401,6 +422,45 @@ class KeyEvents(unittest.TestCase):
             probe.report()
             probe.type(b"\x1b[99~\x1b[?1;2c\x1b[<0;1;2M\x1b[1;5" + b"\x1b[" + b"7" * 3000 + b"~z")
             self.assertEqual(probe.report(), "key 5A 2C 7A 0")
+
+
+# Keys typed while the terminal is not raw, as the layer found it or as a line read set
+# it, reach the terminal's input under settings that change line ends; a key read that
+# then sets it raw takes them as they were typed.
+class TypedBeforeKeys(unittest.TestCase):
+    ENTER = "key D 1C D 0"
+    CTRL_J = "key 4A 24 A 8"
+
+    # The terminal as found makes Enter's CR an LF, as it leaves a Ctrl+J: both read as
+    # Enter, which is what people type.
+    def test_an_enter_typed_before_the_first_key_read_is_enter(self):
+        with Probe("ready", "sleep", "300", "mode", "0", "key", "key", "key") as probe:
+            probe.report()
+            probe.type(b"a\r\n")
+            self.assertEqual([probe.report() for _ in range(3)],
+                             ["key 41 1E 61 0", self.ENTER, self.ENTER])
+
+    def test_an_enter_typed_after_a_line_read_is_enter_to_the_next_key_read(self):
+        with Probe("ready", "read", "80", "ready", "sleep", "300", "mode", "0", "key",
+                   "key") as probe:
+            probe.report()
+            probe.type(b"x\r")
+            self.assertEqual(probe.report(), line_report(b"x\r\n"))
+            probe.report()
+            probe.type(b"b\r")
+            self.assertEqual([probe.report() for _ in range(2)], ["key 42 30 62 0", self.ENTER])
+
+    # A terminal found set to make a typed LF a CR and to drop a typed CR: what it took
+    # in comes back as typed, and once raw it changes and drops nothing.
+    def test_line_ends_are_as_typed_whatever_the_settings_found(self):
+        with Probe("ready", "sleep", "300", "mode", "0", "key", "key", "ready", "key",
+                   input_flags=termios.INLCR | termios.IGNCR) as probe:
+            probe.report()
+            probe.type(b"a\n\r")
+            self.assertEqual([probe.report() for _ in range(2)], ["key 41 1E 61 0", self.CTRL_J])
+            probe.report()
+            probe.type(b"\r")
+            self.assertEqual(probe.report(), self.ENTER)
 
 
 class AnyInput(unittest.TestCase):
@@ -453,8 +513,8 @@ class Screen(unittest.TestCase):
                 probe.output(),
                 b"\x1b[0;93;44m"  # the colour
                 b"\x1b[6;11H"  # the cursor to row 5, column 10
-                b"\x1b7\x1b[1;1H\x1b[0;97;41m   \x1b8\x1b[0;93;44m"  # three painted blanks
-                b"\x1b7\x1b[1;2H\x1b[0;97;41mhi\x1b8\x1b[0;93;44m"  # characters in them
+                # three painted blanks, two of them with characters, drawn at the query
+                b"\x1b7\x1b[H\x1b[0;97;41m hi\x1b8\x1b[0;93;44m"
                 b"\x1b[0m")  # the terminal's own colours back at the end
 
     def test_positions_outside_the_buffer_are_refused_and_runs_clipped(self):
@@ -486,8 +546,66 @@ class Screen(unittest.TestCase):
             self.assertEqual(probe.report(), "cursor 1 0")
             self.assertEqual(probe.report(), "paint 1 4")
             self.assertEqual(probe.wait(), 0)
-            self.assertTrue(probe.output().endswith(b"\x1b7\x1b[1;1H\x1b[0;93;44mkept\x1b8\x1b[0m"),
+            self.assertTrue(probe.output().endswith(b"\x1b7\x1b[H\x1b[0;93;44mkept\x1b8\x1b[0m"),
                             probe.output())
+
+    def test_a_clear_is_the_terminals_erase_in_one_write(self):
+        """From the last cell up, not the display as a whole, which some terminals put
+        into their scroll-back first; the cursor home after it."""
+        for columns, rows, colour, sequence in [
+                (80, 25, "07", b"\x1b[0m"), (80, 25, "1E", b"\x1b[0;93;44m"),
+                (240, 80, "F0", b"\x1b[0;30;107m"), (240, 80, "4F", b"\x1b[0;97;41m")]:
+            with self.subTest(columns=columns, rows=rows, colour=colour), \
+                    tempfile.TemporaryDirectory() as folder:
+                trace = os.path.join(folder, "trace")
+                steps = ["colour", colour, "text", "some text", "clear", "info"]
+                tracer = ("strace", "-qq", "-o", trace, "-e", "trace=write", "-e",
+                          "signal=none", "-s", "64")
+                with Probe(*steps, columns=columns, rows=rows, tracer=tracer) as probe:
+                    self.assertEqual(probe.report(),
+                                     f"info {columns} {rows} 0 0 {int(colour, 16):X}")
+                    self.assertEqual(probe.wait(), 0)
+                    erase = sequence + f"\x1b[{rows};{columns}H\x1b[1J\x1b[H".encode()
+                    # The terminal's own colours are put back at the end, if they changed.
+                    end = b"" if colour == "07" else b"\x1b[0m"
+                    self.assertEqual(probe.output(), sequence + b"some text" + erase + end)
+                    self.assertLessEqual(len(erase), 4 * len(b"\x1b[2J\x1b[H"))
+                with open(trace) as lines:
+                    writes = [line for line in lines if line.startswith("write(1,")]
+                # the colour, the text, the clear and the end
+                self.assertEqual(len(writes), 3 + len(end and [end]), writes)
+
+    def test_a_clear_draws_the_cells_where_the_erase_would_not_give_the_screen(self):
+        """A terminal larger than the buffer keeps its cells beyond it; a blank screen with
+        one character on it is no erase."""
+        with Probe("clear", "info", columns=1030, rows=3) as probe:
+            self.assertEqual(probe.report(), "info 1024 3 0 0 7")
+            self.assertEqual(probe.wait(), 0)
+            self.assertNotIn(b"\x1b[1J", probe.output())
+            self.assertEqual(probe.output().count(b" " * 1024), 3)
+        steps = ["paint", "0", "0", "1E", "2000", "chars", "3", "3", "x", "cursor", "0", "0"]
+        with Probe(*steps, columns=80, rows=25) as probe:
+            self.assertEqual(probe.report(), "paint 1 2000")
+            self.assertEqual(probe.report(), "chars 1 1")
+            self.assertEqual(probe.report(), "cursor 1 0")
+            self.assertEqual(probe.wait(), 0)
+            output = probe.output()
+            self.assertNotIn(b"\x1b[1J", output)
+            self.assertIn(b"\x1b[0;93;44m" + b" " * 80, output)
+            self.assertIn(b"\x1b[4;1H   x" + b" " * 76, output)
+
+    def test_cells_held_are_drawn_before_what_comes_after_them(self):
+        steps = ["paint", "0", "0", "1E", "2", "text", "hi", "chars", "0", "0", "ab", "signalled",
+                 "paint", "0", "0", "4F", "1"]
+        with Probe(*steps, columns=80, rows=25) as probe:
+            for _ in range(4):
+                probe.report()
+            self.assertEqual(probe.wait(), 0)
+            self.assertEqual(
+                probe.output(),
+                b"\x1b7\x1b[H\x1b[0;93;44m  \x1b8\x1b[0m" b"hi"  # before the text
+                b"\x1b7\x1b[H\x1b[0mab\x1b8\x1b[0m"  # before the wait, in the text's colours
+                b"\x1b7\x1b[H\x1b[0;97;41ma\x1b8\x1b[0m")  # before the end
 
 
 class StandardInputPipe(unittest.TestCase):

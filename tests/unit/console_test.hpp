@@ -21,13 +21,15 @@ void PrintTo(const Result<Value>& result, std::ostream* out) {
 
 // Each test starts with the library's console set up, its input's kind known, its output
 // as after a first text (the crash filter set), nothing held of the output of the tests
-// before, and nothing recorded yet, whichever test runs first.
+// before, no line kept from an earlier test's read, and nothing recorded yet, whichever
+// test runs first.
 class ConsoleTest : public testing::Test {
  protected:
   void SetUp() override {
     EnsureConsoleInput();
     PutText(" ");
     FlushOutput();
+    DropConsoleLinesAhead();
     platform::simulated::Reset();
   }
 };

@@ -1,5 +1,5 @@
-// GetKeyChar and PauseForKey: a look every 10 ms, and a poll when input is pending, until a
-// key press comes.
+// GetKeyChar and PauseForKey: a sleep of 10 ms, a wait on the input until something is
+// pending, and a poll, until a key press comes.
 #include "library/internal.hpp"
 #include "tests/unit/console_test.hpp"
 
@@ -21,17 +21,18 @@ std::vector<std::string> SleepsWaitsAndPolls() {
   return shown;
 }
 
-// A poll runs only once the input has something: the key that comes during the third
-// sleep.
-TEST_F(ConsoleTest, GetKeyCharSleeps10MillisecondsAndPollsOnlyWhenInputIsPending) {
+// A poll runs only once the input has something: the wait on it has no time limit. (The
+// simulated console's wait ends at once, whatever its time, and then the loop goes on.)
+// The key comes during the third sleep.
+TEST_F(ConsoleTest, GetKeyCharSleeps10MillisecondsAndPollsOnlyOnceInputIsPending) {
   simulated::QueueEventAtCall(KeyEvent(VK_F1, 0x3B, 0, SHIFT_PRESSED), Operation::Sleep, 3);
   const KeyChar key = GetKeyChar();
   EXPECT_EQ(key.character, 0);
   EXPECT_EQ(key.scanCode, 0x54);  // translated
+  const std::string wait = "WaitForSingleObject(input, " + std::to_string(INFINITE) + ")";
   EXPECT_THAT(SleepsWaitsAndPolls(),
-              testing::ElementsAre("Sleep(10)", "WaitForSingleObject(input, 0)", "Sleep(10)",
-                                   "WaitForSingleObject(input, 0)", "Sleep(10)",
-                                   "WaitForSingleObject(input, 0)", "GetConsoleMode(input)"));
+              testing::ElementsAre("Sleep(10)", wait, "Sleep(10)", wait, "Sleep(10)", wait,
+                                   "GetConsoleMode(input)"));
 }
 
 // Input that holds no key press (a release, a mouse move) makes a poll that finds

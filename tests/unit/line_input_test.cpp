@@ -73,9 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"Of79", 80, Repeated(79), Repeated(79), 1},
                     LineCase{"Of80", 80, Repeated(80), Repeated(79), 2},
                     LineCase{"Of300", 80, Repeated(300), Repeated(79), 220 + 2},
-                    // Nothing before a line feed is lost, wherever it stands.
-                    LineCase{"LineFeedFirst", 80, "\nabc", "", 0},
-                    LineCase{"LineFeedInside", 80, "ab\ncd", "ab", 0},
                     LineCase{"EveryByteValue", 80, std::string("a\0b\x01\xFF", 5),
                              std::string("a\0b\x01\xFF", 5), 0},
                     LineCase{"SizeOneKeepsNothing", 1, "abc", "", 4},
@@ -131,6 +128,161 @@ TEST_F(ConsoleTest, GetLineStopsDroppingWhenTheConsoleInputEnds) {
   EXPECT_EQ(TextOf(buffer, GetLine(buffer, 80)), Repeated(79));
   EXPECT_EQ(KeyByKeyReads(), 20u + 1);  // the rest, then the read that found nothing
   EXPECT_EQ(platform::simulated::ConsoleInputMode(), FreshInputMode);
+}
+
+// ----- More than one line in one read ------------------------------------------
+
+// A console read delivers all that the console holds up to the Enter that ended it:
+// with a Ctrl+J in a line, or lines typed under Wine before the program first read,
+// that is more than one line, a line feed after each.
+struct ReadStep {
+  std::uint32_t size;
+  std::string text;
+  std::vector<platform::Dword> asked;  // what the console reads of this GetLine asked for
+  bool ended = false;                  // IsEndOfInput after it
+};
+
+struct KeptCase {
+  const char* name;
+  std::vector<std::string> typed;  // each a line typed with Enter
+  bool lastUnfinished;             // the last is typed without Enter, and the input ends
+  std::vector<ReadStep> reads;
+};
+
+void PrintTo(const KeptCase& kept, std::ostream* out) {
+  *out << kept.name;
+}
+
+// count reads of one character, as the drop of a long line's rest makes them.
+std::vector<platform::Dword> ThenKeyByKey(std::vector<platform::Dword> asked, std::size_t count) {
+  asked.insert(asked.end(), count, 1);
+  return asked;
+}
+
+class KeptLinesTest : public ConsoleTest, public testing::WithParamInterface<KeptCase> {};
+
+// Each line feed ends one line, wherever it stands in what a read delivered; the bytes
+// after it are the next line reads', in order, and the console is read again only for
+// a line that goes on there.
+TEST_P(KeptLinesTest, EachLineFeedEndsOneLineRead) {
+  const KeptCase& kept = GetParam();
+  for (std::size_t index = 0; index < kept.typed.size(); ++index) {
+    if (kept.lastUnfinished && index + 1 == kept.typed.size()) {
+      platform::simulated::TypeUnfinishedLine(kept.typed[index]);
+    } else {
+      platform::simulated::TypeLine(kept.typed[index]);
+    }
+  }
+  std::vector<char> buffer(10000);
+  for (std::size_t index = 0; index < kept.reads.size(); ++index) {
+    const ReadStep& read = kept.reads[index];
+    SCOPED_TRACE("read " + std::to_string(index + 1));
+    platform::simulated::ForgetCalls();
+    EXPECT_EQ(TextOf(buffer.data(), GetLine(buffer.data(), read.size)), read.text);
+    std::vector<platform::Dword> asked;
+    for (const platform::simulated::Call& call :
+         platform::simulated::CallsOf(Operation::ReadConsoleA)) {
+      asked.push_back(static_cast<platform::Dword>(call.numbers[0]));
+    }
+    EXPECT_EQ(asked, read.asked);
+    EXPECT_EQ(IsEndOfInput(), read.ended);
+    EXPECT_EQ(platform::simulated::ConsoleInputMode(), FreshInputMode);
+  }
+  // Nothing is left over: the next read finds the end of the input.
+  EXPECT_EQ(GetLine(buffer.data(), 80), 0u);
+  EXPECT_TRUE(IsEndOfInput());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, KeptLinesTest,
+    testing::Values(
+        KeptCase{"TwoLines", {"one\ntwo"}, false, {{80, "one", {80}}, {80, "two", {}}}},
+        KeptCase{"ThreeLinesTypedAhead",
+                 {"one\ntwo\nquit"},
+                 false,
+                 {{80, "one", {80}}, {80, "two", {}}, {80, "quit", {}}}},
+        // A line with CR LF after one with a line feed alone, and after one with CR LF.
+        KeptCase{"ReturnAndLineFeedLines",
+                 {"one\r\ntwo\nthree"},
+                 false,
+                 {{80, "one", {80}}, {80, "two", {}}, {80, "three", {}}}},
+        KeptCase{"LineFeedFirst", {"\nabc"}, false, {{80, "", {80}}, {80, "abc", {}}}},
+        KeptCase{"EmptyLines", {"\n\n"}, false, {{80, "", {80}}, {80, "", {}}, {80, "", {}}}},
+        // The kept lines come before the next line typed.
+        KeptCase{"ThenTheNextTypedLine",
+                 {"ab\ncd", "next"},
+                 false,
+                 {{80, "ab", {80}}, {80, "cd", {}}, {80, "next", {80}}}},
+        // The first piece is too long: its rest is dropped up to its line feed, and the
+        // next line is the next read's.
+        KeptCase{"OverlongFirstPiece",
+                 {Repeated(15) + "\nshort"},
+                 false,
+                 {{10, Repeated(9), ThenKeyByKey({10}, 6)}, {10, "short", {10}}}},
+        // A line that begins among the kept bytes and goes on in the console.
+        KeptCase{"LineGoesOnInTheConsole",
+                 {"ab\n" + Repeated(12) + "\nend"},
+                 false,
+                 {{10, "ab", {10}}, {10, Repeated(9), {3, 1, 1, 1}}, {10, "end", {10}}}},
+        KeptCase{"KeptLineLongerThanTheNextBuffer",
+                 {"one\n" + Repeated(20) + "\nlast"},
+                 false,
+                 {{80, "one", {80}}, {10, Repeated(9), {}}, {80, "last", {}}}},
+        // Kept bytes that end just before the line feed: only the line feed is left.
+        KeptCase{"KeptLineFillsTheBufferToItsReturn",
+                 {"one\n" + Repeated(9)},
+                 false,
+                 {{80, "one", {80}}, {10, Repeated(9), {}}}},
+        // A last line without Enter among the kept bytes is a line of its own.
+        KeptCase{"KeptLineWithoutEnter", {"one\ntwo"}, true, {{80, "one", {80}}, {80, "two", {}}}},
+        // A kept line that begins with Ctrl+Z is the end of the typed input too.
+        KeptCase{"EndOfInputAmongThem",
+                 {"one\n\x1A\ntwo"},
+                 false,
+                 {{80, "one", {80}}, {80, "", {}, true}, {80, "two", {}}}},
+        // No read asks for more than can be kept of it: a longer line is read in pieces
+        // into the rest of the buffer.
+        KeptCase{"LineLongerThanTheReadLimit",
+                 {Repeated(5000) + "\nx"},
+                 false,
+                 {{10000, Repeated(5000), {4096, 4096}}, {80, "x", {}}}},
+        KeptCase{
+            "CutAtTheBufferPastTheReadLimit",
+            {Repeated(6000), "next"},
+            false,
+            {{5000, Repeated(4999), ThenKeyByKey({4096, 5000 - 4096}, 1002)}, {80, "next", {80}}}}),
+    [](const testing::TestParamInfo<KeptCase>& info) { return info.param.name; });
+
+// The kept lines are line input that the console has handed over: key polls, which
+// read its input events, leave them to the next line read, and DiscardKeys drops them
+// with everything else pending.
+TEST_F(ConsoleTest, KeptLinesStayForLineReadsAcrossAKeyPoll) {
+  platform::simulated::TypeLine("one\ntwo");
+  char buffer[80];
+  EXPECT_EQ(TextOf(buffer, GetLine(buffer, 80)), "one");
+  platform::simulated::QueueKey('K', 0x25, 'k');
+  const KeyPoll poll = PollKey();
+  ASSERT_TRUE(poll.available);
+  EXPECT_EQ(poll.key.character, 'k');
+  EXPECT_EQ(TextOf(buffer, GetLine(buffer, 80)), "two");
+}
+
+TEST_F(ConsoleTest, DiscardKeysDropsKeptLines) {
+  platform::simulated::TypeLine("one\ntwo");
+  char buffer[80];
+  EXPECT_EQ(TextOf(buffer, GetLine(buffer, 80)), "one");
+  DiscardKeys();
+  platform::simulated::TypeLine("next");
+  EXPECT_EQ(TextOf(buffer, GetLine(buffer, 80)), "next");
+}
+
+// The numeric reads take their lines from the kept bytes as GetLine does.
+TEST_F(ConsoleTest, NumericReadsTakeKeptLinesInTurn) {
+  platform::simulated::TypeLine("12\n-7\nff");
+  EXPECT_EQ(GetUnsigned(), (UnsignedResult{12, false}));
+  EXPECT_EQ(GetSigned(), (SignedResult{-7, false}));
+  EXPECT_EQ(GetHex(), (UnsignedResult{255, false}));
+  EXPECT_THAT(platform::simulated::CallsOf(Operation::ReadConsoleA), testing::SizeIs(1));
 }
 
 // ----- Redirected standard input ---------------------------------------------

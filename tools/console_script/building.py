@@ -204,6 +204,10 @@ def run_limited(command, folder, seconds, memory_limit):
         timed_out = True
         end_processes(process.pid, mark)
         output, _ = process.communicate()
+    except BaseException:
+        end_processes(process.pid, mark)  # the run is interrupted
+        process.wait()
+        raise
     end_processes(process.pid, mark)
     text = output[:LOG_CAP].decode("utf-8", "replace")
     if len(output) > LOG_CAP:

@@ -2,7 +2,9 @@
 of the assignment played on each build, and the results written for a person (the
 table, the HTML report) and for a machine (CSV, JSON lines).
 
-Submissions run side by side, as many at a time as the machine has cores. A run may be
+Submissions run side by side, as many at a time as the machine has cores, each in a
+worker process of its own (workers.py), which writes each cell's record as it is made;
+an interrupted run writes the results of the cells made. A run may be
 one shard of several (--shard K/N takes every N-th submission from the K-th on, by
 name); `merge` puts the shards' results folders together into one table and report,
 the same as one run of the whole class would give. No scheduler of the tool's own: a
@@ -19,17 +21,16 @@ The results folder:
     work/<submission>/<build>/                 the build folder, where the program ran
 """
 
-import concurrent.futures
 import dataclasses
 import json
-import multiprocessing
 import os
 import shutil
+import signal
 import sys
 import traceback
 
-from . import building, html, play, report, sandbox as sandboxes, script, tables, verdicts
-from . import wine
+from . import building, html, play, report, sandbox as sandboxes, script, tables
+from . import verdicts, waiting, wine, workers
 
 # The exit statuses of the tool, the most serious first; the manual has the table.
 STATUS_PASSED = 0
@@ -105,12 +106,48 @@ def cell_stem(results, folder, submission, name, build):
     return os.path.join(results, folder, submission.key, f"{name}.{building.file_key(build)}")
 
 
+def cell_path(results, submission, name, build):
+    return cell_stem(results, "cells", submission, name, build) + ".json"
+
+
+def cells_of(job):
+    """The records of the job's cells that have been made, in the order they are made."""
+    records = []
+    for kit in job.kits:
+        for name, _ in job.scripts:
+            try:
+                with open(cell_path(job.results, job.submission, name, kit.name),
+                          encoding="utf-8") as cell:
+                    records.append(json.load(cell))
+            except (OSError, ValueError):
+                continue  # not made: the run was interrupted, or the tool failed
+    return records
+
+
+def grade_in_worker(job):
+    """A worker's job: grade_submission; should the tool itself fail there, each cell
+    not made says so, and the run goes on."""
+    try:
+        grade_submission(job)
+    except Exception:
+        failure = "the tool failed: " + traceback.format_exc()
+        for kit in job.kits:
+            for name, _ in job.scripts:
+                if not os.path.exists(cell_path(job.results, job.submission, name,
+                                                kit.name)):
+                    record = verdicts.no_build_record(job.submission.name, name, kit.name,
+                                                      failure)
+                    write_cell(job.results, job.submission, dict(record, verdict="fail"))
+
+
 def grade_submission(job):
     """Builds one submission with every kit and plays every script on each build; the
-    records of its cells."""
+    records of its cells, each written as it is made."""
     options = job.options
     prefix = wine.WinePrefix(options.wine_prefixes)
     records = []
+    # What an earlier run in the same results folder left.
+    shutil.rmtree(os.path.join(job.results, "cells", job.submission.key), ignore_errors=True)
     try:
         for kit in job.kits:
             folder = os.path.join(job.results, "work", job.submission.key,
@@ -142,8 +179,10 @@ def play_one(job, kit, name, parsed, folder, prefix):
         if bwrap is None:
             return None
         if on_wine:
-            return sandboxes.Sandbox(bwrap, folder, readable=[prefix.folder],
-                                     wine_server=prefix.server_folder(), own_processes=False)
+            # A Wine server of the run's own starts in the sandbox, on a throwaway view
+            # of the prepared prefix.
+            return sandboxes.Sandbox(bwrap, folder, throwaway=[prefix.path],
+                                     console_host=waiting.CONSOLE_HOST)
         return sandboxes.Sandbox(bwrap, folder)
 
     def limits(on_wine):
@@ -169,15 +208,38 @@ def play_one(job, kit, name, parsed, folder, prefix):
 
 
 def write_cell(results, submission, record):
-    path = cell_stem(results, "cells", submission, record["script"], record["build"])
+    path = cell_path(results, submission, record["script"], record["build"])
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path + ".json", "w", encoding="utf-8") as cell:
+    # Whole or not at all: a worker may be ended at any moment.
+    with open(path + ".part", "w", encoding="utf-8") as cell:
         json.dump(record, cell)
+    os.replace(path + ".part", path)
 
 
 def grade(options, out=sys.stdout):
-    """The whole run; its exit status."""
+    """The whole run; its exit status. SIGINT, SIGTERM and SIGHUP end it at once, with
+    the results of the cells made so far written."""
+    with workers.Interruptible():
+        try:
+            return grade_interruptible(options, out)
+        except workers.Interrupted as interruption:
+            # Before any submission was started: there are no results to write.
+            print(f"console-script grade: interrupted by "
+                  f"{signal.Signals(interruption.number).name}", file=out, flush=True)
+            return 128 + interruption.number
+
+
+def grade_interruptible(options, out):
+    missing = [path for path in options.scripts if not os.path.exists(path)]
+    if missing:
+        for path in missing:
+            print(f"{path}: no such script or folder of scripts", file=out)
+        return STATUS_CANNOT_RUN
     paths = expand_scripts(options.scripts)
+    if not paths:
+        print(f"{', '.join(options.scripts)}: no scripts there (a folder's scripts are its "
+              ".script files)", file=out)
+        return STATUS_CANNOT_RUN
     scripts, refused = read_scripts(paths)
     for _, errors in refused:
         print(f"{errors}\nrefused: its steps are not run", file=out, flush=True)
@@ -201,32 +263,47 @@ def grade(options, out=sys.stdout):
     print(f"{len(submissions)} of {len(everyone)} submissions (shard {options.shard[0]} "
           f"of {options.shard[1]}), {len(scripts)} scripts, builds "
           f"{', '.join(kit.name for kit in kits)}, {options.jobs} at a time, "
-          + (f"each inside bubblewrap" if bwrap else "with no sandbox (bubblewrap is "
-             "not installed, or not usable here)"), file=out, flush=True)
+          + ("each inside bubblewrap" if bwrap else "with no sandbox (--no-sandbox)"
+             if not options.sandbox else "with no sandbox (bubblewrap is not installed, or "
+             "not usable here)"), file=out, flush=True)
     prefix = wine.WinePrefix(options.wine_prefixes)
     records = []
+    interrupted = None
+    jobs = [Job(submission, kits, scripts, programs, options.results, options)
+            for submission in submissions]
+
+    def finished(job, _exit_code):
+        found = cells_of(job)
+        records.extend(found)
+        for record in found:
+            print(tables.progress_line(record), file=out, flush=True)
+
     try:
         if any(kit.for_windows for kit in kits) and scripts:
-            # Held for the whole run: the workers' prefixes never stop its server.
-            prefix.prepare()
-        jobs = [Job(submission, kits, scripts, programs, options.results, options)
-                for submission in submissions]
-        context = multiprocessing.get_context("fork")
-        with concurrent.futures.ProcessPoolExecutor(max(1, options.jobs),
-                                                    mp_context=context) as pool:
-            for job, found in zip(jobs, pool.map(grade_submission, jobs)):
-                records += found
-                for record in found:
-                    print(tables.progress_line(record), file=out, flush=True)
+            # Made before the workers start; held for the whole run, so that without a
+            # sandbox the workers' prefixes never stop its server.
+            prefix.prepare(server=bwrap is None)
+        workers.run_all(jobs, grade_in_worker, options.jobs, finished)
+    except workers.Interrupted as interruption:
+        workers.ignore_ending_signals()
+        interrupted = interruption.number
+        for job in getattr(interruption, "jobs", []):
+            records += cells_of(job)
+        print(f"console-script grade: interrupted by {signal.Signals(interrupted).name}: "
+              f"the results of the {len(records)} cells made are written", file=out,
+              flush=True)
     finally:
         prefix.close()
     shard = {"shard": options.shard[0], "of": options.shard[1],
              "submissions": [submission.name for submission in submissions],
              "class": [submission.name for submission in everyone],
              "scripts": [name for name, _ in scripts], "refused": [path for path, _ in refused],
-             "builds": [kit.name for kit in kits], "sandbox": bwrap is not None}
+             "builds": [kit.name for kit in kits], "sandbox": bwrap is not None,
+             "sandbox_asked": options.sandbox,
+             "interrupted": signal.Signals(interrupted).name if interrupted else None}
     tables.write_results(options.results, records, shard)
-    return finish(options.results, records, shard, out)
+    status = finish(options.results, records, shard, out)
+    return 128 + interrupted if interrupted else status
 
 
 def finish(results, records, shard, out):
@@ -275,11 +352,18 @@ def merge(folders, results, out=sys.stdout):
     first = shards[0][1]
     shard = dict(first, shard=1, of=1, submissions=first["class"],
                  refused=sorted({path for _, text in shards for path in text["refused"]}),
-                 sandbox=all(text["sandbox"] for _, text in shards))
+                 sandbox=all(text["sandbox"] for _, text in shards),
+                 sandbox_asked=all(text.get("sandbox_asked", True) for _, text in shards))
     records = [dict(record, **{"details": tables.cell_details(results, record)})
                for record in records]
     tables.write_results(results, records, shard)
     return finish(results, records, shard, out)
+
+
+# What a shard of another run differs in, as a sentence says it.
+SHARD_KEYS = {"class": "its class (the submissions) differs from that",
+              "scripts": "its scripts differ from those", "builds": "its builds differ from those",
+              "of": "its number of shards differs from that"}
 
 
 def incomplete(shards):
@@ -287,10 +371,12 @@ def incomplete(shards):
     first = shards[0][1]
     count = first["of"]
     for folder, text in shards:
-        for key in ("class", "scripts", "builds", "of"):
+        for key, differs in SHARD_KEYS.items():
             if text[key] != first[key]:
-                return (f"{folder} is a shard of another run: its {key} differ from those "
-                        f"of {shards[0][0]}")
+                return f"{folder} is a shard of another run: {differs} of {shards[0][0]}"
+        if text.get("interrupted"):
+            return (f"{folder} is a shard that was interrupted ({text['interrupted']}): "
+                    "its results are not whole; grade that shard again")
     numbers = sorted(text["shard"] for _, text in shards)
     if numbers != list(range(1, count + 1)):
         missing = sorted(set(range(1, count + 1)) - set(numbers))

@@ -44,8 +44,15 @@ pre { background: #fff; border: 1px solid #ddd; padding: 0.5em; overflow-x: auto
       font: 13px/1.35 ui-monospace, monospace; white-space: pre; }
 details > summary { cursor: pointer; margin: 0.3em 0; }
 .note { color: #555; }
-.wide { overflow-x: auto; }
-table.grades td, table.grades th { white-space: nowrap; }
+/* The class's table: script names wrap in the head, the cells keep to their line;
+   should it still be wider than the page, it scrolls in its own box, the column of
+   names staying in view. */
+.wide { overflow-x: auto; max-width: 100%; }
+table.grades td { white-space: nowrap; }
+table.grades thead th { max-width: 16em; overflow-wrap: anywhere; }
+table.grades tbody th { max-width: 20em; overflow-wrap: anywhere; }
+table.grades tbody th, table.grades thead tr:first-child th:first-child {
+  position: sticky; left: 0; z-index: 1; background: #eee; }
 """
 
 WORD_ORDER = ("pass", "fail", "no-build", "timeout", "crash", "flood")
@@ -123,13 +130,22 @@ def class_page(by_submission, shard, disagreeing):
              + ", ".join(f"{counts[word]} {verdict(word)}" for word in WORD_ORDER
                          if counts[word]) + ".</p>"]
     if not shard.get("sandbox"):
-        parts.append('<p class="note">The programs ran with no sandbox (bubblewrap was not '
-                     "there): each had its limits and a folder of its own, but could read "
-                     "and change anything its user may.</p>")
+        why = ("it was switched off, --no-sandbox" if shard.get("sandbox_asked") is False
+               else "bubblewrap was not there, or not usable")
+        parts.append(f'<p class="note">The programs ran with no sandbox ({why}): each had '
+                     "its limits and a folder of its own, but could read and change anything "
+                     "its user may.</p>")
+    if shard.get("interrupted"):
+        parts.append(f'<p class="fail">The run was interrupted ({text(shard["interrupted"])}): '
+                     "the table holds the cells graded before; the others were not.</p>")
     for path in shard.get("refused", []):
         parts.append(f'<p class="fail">Refused, not run: {text(path)}</p>')
-    header = "".join(f"<th>{text(name)}<br><span class=\"note\">{text(build)}</span></th>"
-                     for name, build in columns)
+    # A head of two rows: each script over the columns of its builds, then the builds.
+    scripts = list(collections.OrderedDict.fromkeys(name for name, _ in columns))
+    header = ('<tr><th rowspan="2">submission</th>' + "".join(
+        f'<th colspan="{sum(name == script for script, _ in columns)}">{text(name)}</th>'
+        for name in scripts) + '<th rowspan="2">passed</th></tr><tr>' + "".join(
+        f'<th class="note">{text(build)}</th>' for _, build in columns) + "</tr>")
     rows = []
     for submission, records in by_submission.items():
         found = {(record["script"], record["build"]): record for record in records}
@@ -140,21 +156,20 @@ def class_page(by_submission, shard, disagreeing):
                 cells.append("<td>—</td>")
                 continue
             cells.append(f'<td><a href="{text(page_name(submission))}#{cell_anchor(record)}">'
-                         f'{verdict(record["verdict"])}</a> <span class="note">'
+                         f'{verdict(record["verdict"])}</a><br><span class="note">'
                          f'{text(exit_text(record))}, {record["seconds"]:.2f} s</span></td>')
         passed = sum(record["verdict"] == "pass" for record in records)
         rows.append(f'<tr><th><a href="{text(page_name(submission))}">{text(submission)}</a>'
                     f'</th>{"".join(cells)}<td class="number">{passed} of {len(records)}</td>'
                     "</tr>")
-    parts.append('<div class="wide"><table class="grades"><thead><tr><th>submission</th>' +
-                 header +
-                 "<th>passed</th></tr></thead><tbody>" + "\n".join(rows) +
-                 "</tbody></table></div>")
+    parts.append('<div class="wide"><table class="grades"><thead>' + header +
+                 "</thead><tbody>" + "\n".join(rows) + "</tbody></table></div>")
     parts.append('<p class="note">In each cell: the verdict, the exit code (or the signal), '
                  "the seconds. pass: every step passed; fail: a step failed; no-build: it "
                  "did not build; timeout: the program neither ended nor waited for input "
                  "when it had to, or the script's time ran out; crash: it ended by a fault; "
-                 "flood: it wrote more than its output may be.</p>")
+                 "flood: it wrote more than its output may be, or was still writing, much, when "
+                 "its time ran out.</p>")
     if disagreeing:
         parts.append("<h2>Builds that disagree</h2><ul>" + "".join(
             f"<li>{text(submission)}, {text(name)}: {text('; '.join(found))}</li>"

@@ -46,6 +46,22 @@ HIGHEST_STATUS = 255
 # How often the program's state is looked at while a key waits to be typed.
 POLL_INTERVAL = 0.005
 
+# A program still writing when a step's time or the script's ran out, that has written
+# this much at least (32 screens' worth), floods: Wine's console writes 40 to 80 KB a
+# second, so that under Wine a flood may never reach the output cap in the time given.
+FLOOD_LEAST = 64 * 1024
+# Still writing: output came this recently.
+STILL_WRITING = 0.5
+
+
+def seconds_text(value):
+    """A duration for a sentence: 5, 0.5 or 2.25 (s), never 4.99999."""
+    return f"{round(value, 2):g}"
+
+
+def times(count):
+    return "once" if count == 1 else f"{count} times"
+
 
 def exit_status_of(code):
     """The exit status of a program that ends with ExitProgram(code)."""
@@ -113,18 +129,21 @@ class ScriptRun:
 
 
 class StopScript(Exception):
-    """The step failed in a way that leaves nothing for the rest to do."""
+    """The step failed in a way that leaves nothing for the rest to do. timed_out: it
+    failed because its time ran out, with the program still running."""
 
-    def __init__(self, *details, cause=None):
+    def __init__(self, *details, cause=None, timed_out=False):
         super().__init__(details[0] if details else "")
         self.details = list(details)
         self.cause = cause
+        self.timed_out = timed_out or cause in ("hang", "time limit")
 
 
 class CheckFailed(Exception):
-    def __init__(self, *details):
+    def __init__(self, *details, timed_out=False):
         super().__init__(details[0] if details else "")
         self.details = list(details)
+        self.timed_out = timed_out
 
 
 def find_program(folder, name):
@@ -173,6 +192,7 @@ class Player:
                 if not result.stopped and steps and self.out_of_time():
                     result.stopped, result.cause = True, "time limit"
                     result.details.append(self.time_limit_text())
+                    self.call_a_flood(result)
                 if result.stopped:
                     self.outcome.results += [StepResult(rest, "not run") for rest in steps]
                     break
@@ -191,6 +211,7 @@ class Player:
     def play_step(self, step):
         began = time.monotonic()
         result = StepResult(step, "passed")
+        timed_out = False
         try:
             note = self.perform(step)
             if note:
@@ -198,24 +219,50 @@ class Player:
             self.check_flood()
         except CheckFailed as failure:
             result.verdict, result.details = "failed", failure.details
+            timed_out = failure.timed_out
             try:
                 self.check_flood()
             except StopScript as flood:
-                result.details += flood.details
+                result.details[:0] = flood.details
                 result.stopped, result.cause = True, flood.cause
         except StopScript as failure:
             result.verdict, result.details = "failed", failure.details
             result.stopped, result.cause = True, failure.cause
+            timed_out = failure.timed_out
         if result.verdict == "failed" and self.out_of_time() and result.cause is None:
             result.stopped, result.cause = True, "time limit"
             result.details.append(self.time_limit_text())
+            timed_out = True
+        if timed_out:
+            self.call_a_flood(result)
         result.seconds = time.monotonic() - began
         return result
 
     def check_flood(self):
         if self.settings.stop_on_flood and self.run is not None and self.run.flooded:
-            raise StopScript(f"the program wrote more than {self.settings.output_cap} bytes "
-                             "(a flood): it was ended", cause="flood")
+            raise StopScript(self.flood_text(), cause="flood")
+
+    def flood_text(self):
+        return (f"the program wrote more than {self.settings.output_cap} bytes (a flood): "
+                "it was ended")
+
+    def still_flooding(self):
+        """Whether the program has written much, and was writing still a moment ago."""
+        run = self.run
+        return (run is not None and run.last_output_at is not None
+                and run.output_size >= min(FLOOD_LEAST, self.settings.output_cap)
+                and time.monotonic() - run.last_output_at < STILL_WRITING)
+
+    def call_a_flood(self, result):
+        """A step whose time ran out while the program kept writing, much, failed by a
+        flood: the same as a faster console would have shown by the output cap."""
+        if result.cause == "flood" or not self.still_flooding():
+            return
+        result.cause = "flood"
+        result.details.insert(0, f"the program was still writing when the time ran out, "
+                                 f"{self.run.output_size} bytes in all (a flood)")
+        if self.settings.stop_on_flood:
+            result.stopped = True
 
     def bounded(self, deadline):
         """The deadline, or the script's own if that comes first."""
@@ -318,17 +365,17 @@ class Player:
         environment = dict(os.environ, TERM="xterm")
         for name in ("LINES", "COLUMNS"):
             environment.pop(name, None)
+        sandbox = self.sandbox(self.on_wine) if self.sandbox else None
         if self.on_wine:
             try:
-                self.prefix.prepare()
+                self.prefix.prepare(server=sandbox is None)
             except (OSError, RuntimeError) as error:
                 raise StopScript(f"Wine cannot be made ready: {error}") from None
             command = self.prefix.command(path, step.arguments)
-            environment = self.prefix.environment(environment)
+            environment = self.prefix.environment(environment, own_server=sandbox is not None)
         else:
             command = [path, *step.arguments]
         self.outcome.program = " ".join(command)
-        sandbox = self.sandbox(self.on_wine) if self.sandbox else None
         limits = self.limits(self.on_wine) if self.limits else None
         try:
             self.run = ProgramRun(command, self.settings.rows, self.settings.columns,
@@ -345,7 +392,7 @@ class Player:
             if not ahead:
                 self.wait_for_reader(deadline)
             run.write(data)
-            run.typed()
+            run.typed(data, ahead)
             gap = ESCAPE_GAP if data == b"\x1b" else 0.0
             run.pause(max(self.settings.typing_delay, gap))
 
@@ -366,7 +413,8 @@ class Player:
                 if self.out_of_time():
                     raise StopScript(self.time_limit_text(), cause="time limit")
                 raise StopScript(f"the program reads no input: it was not waiting for a key "
-                                 f"or a line after {max(waited, 0):g} s", cause="hang")
+                                 f"or a line after {seconds_text(max(waited, 0))} s",
+                                 cause="hang")
             run.read_until(min(deadline, time.monotonic() + POLL_INTERVAL))
         self.running()
 
@@ -387,11 +435,12 @@ class Player:
             wait_until = min(deadline, time.monotonic() + self.settings.repeat)
             try:
                 self.check(step.until, wait_until)
-                return f"pressed {presses} times" if presses > 1 else None
+                return f"pressed {times(presses)}" if presses > 1 else None
             except CheckFailed as failure:
                 # What the program does with keys after that is anyone's guess.
                 if time.monotonic() >= deadline or self.run.ended():
-                    raise StopScript(*failure.details, f"pressed {presses} times") from None
+                    raise StopScript(*failure.details, f"pressed {times(presses)}",
+                                     timed_out=failure.timed_out) from None
 
     def do_pause(self, step):
         """Lets the time pass even when the program has ended and its terminal closed
@@ -411,16 +460,19 @@ class Player:
             run.switch_off_stop_key()
             self.type_keys([CTRL_Z, b"\r"])
             return
+        # Typed as any key is, once the program reads; the key after it waits until the
+        # program has come back from the read that it ended.
+        self.wait_for_reader()
         character = run.end_of_file_character()
         if character in (b"\0", 0):
             raise StopScript("the terminal has no end-of-file character")
-        run.write(character)
+        self.type_keys([character])
 
     def do_wait(self, step):
         try:
             self.check(step, self.deadline(step))
         except CheckFailed as failure:
-            raise StopScript(*failure.details) from None
+            raise StopScript(*failure.details, timed_out=failure.timed_out) from None
 
     def do_expect_row(self, step):
         self.check(step, self.deadline(step))
@@ -438,8 +490,8 @@ class Player:
                 raise StopScript(f"expected the program to end with exit code {step.code}; "
                                  + self.time_limit_text(), cause="time limit")
             raise StopScript(f"expected the program to end with exit code {step.code}; it "
-                             f"had not ended after {timeout:g} s: it hangs or waits for "
-                             "input, and was killed", cause="hang")
+                             f"had not ended after {seconds_text(timeout)} s: it hangs or "
+                             "waits for input, and was killed", cause="hang")
         if status < 0 or status != exit_status_of(step.code):
             raise CheckFailed(f"expected exit code {step.code}; the program "
                               f"{self.describe_end()}")
@@ -461,9 +513,14 @@ class Player:
         if holds:
             return
         problem = compare(step, screen)
-        waited = "" if self.run.ended() else f" after {self.timeout_of(step):g} s"
-        ended = ([f"the program {self.describe_end()}"] if self.run.ended() else [])
-        raise CheckFailed(problem.details[0] + waited, *problem.details[1:], *ended)
+        if self.settings.stop_on_flood and self.run.flooded:
+            # The wait was cut short by the flood.
+            raise StopScript(self.flood_text(), *problem.details, cause="flood")
+        ended = self.run.ended()
+        waited = "" if ended else f" after {seconds_text(self.timeout_of(step))} s"
+        raise CheckFailed(problem.details[0] + waited, *problem.details[1:],
+                          *([f"the program {self.describe_end()}"] if ended else []),
+                          timed_out=not ended)
 
 
 

@@ -36,13 +36,18 @@ _runs = itertools.count(1)
 # fault, and what it says as it makes a prefix. They are not the program's screen.
 WINE_LINE = re.compile(rb"(?:(?<=[\r\n])|^)wine: [^\r\n]*(?:\r*\n)?")
 
-# Processes that Wine starts for itself, whichever program asked: not the program's.
+# Processes that Wine starts for itself, whichever program asked: not the program's. In
+# the sandbox the program's run has a server of its own too.
 WINE_HELPERS = {"explorer.exe", "services.exe", "winedevice.exe", "plugplay.exe",
-                "svchost.exe", "rpcss.exe", "wineboot.exe", "conhost.exe"}
+                "svchost.exe", "rpcss.exe", "wineboot.exe", "conhost.exe", "wineserver",
+                "wineserver32", "wineserver64"}
 
 # How long the terminal may stay open after the program has ended: under Wine its
 # console host draws the last output and closes the terminal a moment later.
 CLOSING_TIME = 2.0
+# After a Linux program's end: what it wrote has all been read once nothing more has
+# come for this long.
+QUIET = 0.05
 
 
 class ProgramRun:
@@ -61,6 +66,7 @@ class ProgramRun:
         self.output_cap = output_cap
         self.output = bytearray()
         self.output_size = 0
+        self.last_output_at = None  # when output came last
         self.wine_lines = []  # Wine's own lines, taken out of the output
         self.stop_when_flooded = False  # a wait ends once the program has flooded
         self.mark = f"{os.getpid()}-{next(_runs)}-{os.urandom(4).hex()}"
@@ -102,7 +108,8 @@ class ProgramRun:
                             f"{', in the sandbox' if self.sandboxed else ''})".encode()))
         os.set_blocking(self.master, False)
         self.watch = waiting.InputWatch(self.program_processes, self.program_pid,
-                                        self.terminal_path, on_wine, self.echoes)
+                                        self.terminal_path, on_wine, self.echoes,
+                                        self.settings, lambda: self.output_size)
 
     # ----- output ---------------------------------------------------------------
 
@@ -149,6 +156,7 @@ class ProgramRun:
             data += piece
         if not data:
             return
+        self.last_output_at = time.monotonic()
         self.output_size += len(data)
         kept = data[:max(0, self.output_cap - len(self.output))]
         if kept:
@@ -191,8 +199,10 @@ class ProgramRun:
         self.watch.program_pid = self.program_pid
         return self.watch.ready()
 
-    def typed(self):
-        self.watch.typed()
+    def typed(self, data, ahead=False):
+        """Called as the key's bytes are typed; ahead: whether or not the program
+        waits."""
+        self.watch.typed(data, ahead)
 
     def end_of_file_character(self):
         return self.settings()[6][termios.VEOF]
@@ -224,12 +234,22 @@ class ProgramRun:
             if word == "left":
                 pid, _, name = number.partition(" ")
                 self.left_in_sandbox.append((int(pid), name))
-            elif word == "pid" and self.on_wine:
-                self.program_pid = int(number)  # Wine shares the process numbers
+            elif word == "pid" and self.on_wine and self.program_pid is None:
+                # The launcher's number is the sandbox's own: the program is the process
+                # of the run that has it there.
+                self.program_pid = self.outside_number(int(number))
             elif word == "exit":
                 self.status = int(number)
             elif word == "signal":
                 self.status = -int(number)
+
+    def outside_number(self, inside):
+        """The process of the run whose number in the sandbox is the one given."""
+        for pid in self.run_processes():
+            numbers = namespace_numbers(pid)
+            if len(numbers) > 1 and numbers[-1] == inside:
+                return pid
+        return None
 
     def ended(self):
         """Whether the program has ended. It is left a zombie until stop(): while it
@@ -288,10 +308,12 @@ class ProgramRun:
                 if process_name(pid) == "bwrap" or is_launcher(pid)]
 
     def program_pids(self, machinery):
-        """The program itself: what the launcher started, or what was started."""
+        """The program itself: what the launcher started, or what was started. (What
+        else the sandbox's first process has for a child is an orphan it took in.)"""
         if not self.sandboxed:
             return {self.pid}
-        return {pid for pid in self.run_processes() if parent_of(pid) in machinery
+        launchers = {pid for pid in machinery if process_name(pid) != "bwrap"}
+        return {pid for pid in self.run_processes() if parent_of(pid) in launchers
                 and pid not in machinery}
 
     def program_processes(self):
@@ -304,13 +326,25 @@ class ProgramRun:
                 or carries(pid, f"{MARK}={self.mark}".encode()))
 
     def settle(self, seconds):
-        """After the program's end: reads until its terminal has closed and its
-        session is empty (under Wine its console host ends a moment after it), for at
-        most the given time."""
-        deadline = time.monotonic() + seconds
-        self.read_until(deadline, lambda: self.terminal_closed)
-        while self.session_processes() and time.monotonic() < deadline:
-            time.sleep(0.01)
+        """After the program's end: reads what it wrote last, for at most the given
+        time. Under Wine its console host draws it and ends a moment after the program;
+        on Linux it has all come once nothing more comes for a moment. A process left
+        behind that keeps the terminal open is not waited for: the end of the run ends
+        it."""
+        began = time.monotonic()
+        deadline = began + seconds
+        if self.on_wine:
+            self.read_until(deadline, lambda: self.terminal_closed or not self.console_hosts())
+            while self.console_hosts() and time.monotonic() < deadline:
+                time.sleep(0.01)
+            self.read_until(min(deadline, time.monotonic() + QUIET))
+        else:
+            self.read_until(deadline, lambda: time.monotonic() - max(
+                began, self.last_output_at or 0.0) >= QUIET)
+
+    def console_hosts(self):
+        return [pid for pid in self.session_processes()
+                if process_name(pid) == waiting.CONSOLE_HOST]
 
     def stop(self):
         """Ends the program, if it still runs, and everything left of its run, in its
@@ -373,6 +407,18 @@ def parent_of(pid):
             return int(stat.read().rsplit(b")", 1)[1].split()[1])
     except (OSError, IndexError, ValueError):
         return None
+
+
+def namespace_numbers(pid):
+    """A process's numbers, from the system's own to its innermost namespace's."""
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("NSpid:"):
+                    return [int(number) for number in line.split()[1:]]
+    except (OSError, ValueError):
+        pass
+    return []
 
 
 def is_launcher(pid):

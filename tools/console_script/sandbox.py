@@ -4,9 +4,14 @@ Every build and run gets a memory limit, a limit on the size of a file it writes
 core files, and a folder of its own to work in. Where Debian's bubblewrap is installed,
 each also runs inside it: it sees the system's folders and what it is given to read,
 read-only, writes only in its own folder (and a /tmp of its own), and has no network.
-A Linux program or a build also gets process numbers of its own there, so that ending
-the first ends every process it started. Without bubblewrap none of this separation
-holds: see the manual.
+It also gets process numbers of its own there, so that ending the first ends every
+process it started.
+
+A Windows program runs with a Wine server of its own inside the sandbox: the server
+opens files for its programs, so that one outside would write wherever its user may.
+The prepared prefix is shown to it as a throwaway view (an overlay whose writes go to
+memory and vanish with the sandbox), or read-only where the kernel gives no overlay to
+the sandbox. Without bubblewrap none of this separation holds: see the manual.
 """
 
 import os
@@ -21,6 +26,16 @@ LAUNCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "launcher.py
 SYSTEM_FOLDERS = ("/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc")
 
 _working = {}
+_overlays = {}
+
+
+def works(command):
+    try:
+        trial = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True,
+                               timeout=30)
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+    return trial.returncode == 0
 
 
 def bubblewrap():
@@ -30,15 +45,21 @@ def bubblewrap():
     if path is None:
         return None
     if path not in _working:
-        try:
-            trial = subprocess.run(
-                [path, "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc",
-                 "--unshare-net", "--unshare-pid", "--die-with-parent", "true"],
-                stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
-            _working[path] = trial.returncode == 0
-        except (OSError, subprocess.TimeoutExpired):
-            _working[path] = False
+        _working[path] = works(
+            [path, "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc",
+             "--unshare-net", "--unshare-pid", "--die-with-parent", "true"])
     return path if _working[path] else None
+
+
+def overlays_work(command):
+    """Whether this bwrap can show a folder as a throwaway view: bubblewrap 0.10 on,
+    and a kernel that gives overlays to a user's own namespaces."""
+    if command not in _overlays:
+        _overlays[command] = works(
+            [command, "--ro-bind", "/", "/", "--dev", "/dev", "--overlay-src", "/etc",
+             "--tmp-overlay", "/etc", "--die-with-parent", "sh", "-c",
+             ": > /etc/.sandbox-trial"])
+    return _overlays[command]
 
 
 def limiter(memory_bytes, file_bytes, limit_address_space=True):
@@ -58,24 +79,26 @@ def limiter(memory_bytes, file_bytes, limit_address_space=True):
 
 
 class Sandbox:
-    """One folder writable, the others given readable, no network."""
+    """One folder writable, the others given readable, no network. Throwaway folders
+    are shown with what they hold and may be written, but what is written there
+    vanishes with the sandbox (read-only where overlays do not work)."""
 
-    def __init__(self, command, folder, readable=(), wine_server=None, own_processes=True,
-                 environment=None):
+    def __init__(self, command, folder, readable=(), throwaway=(), environment=None,
+                 console_host=None):
         self.bwrap = command
         self.folder = os.path.abspath(folder)
         self.readable = [os.path.abspath(path) for path in readable]
-        self.wine_server = wine_server  # Wine's folder of server sockets, if it is used
-        self.own_processes = own_processes
+        self.throwaway = [os.path.abspath(path) for path in throwaway]
         self.environment = environment or {}
+        # The name of the process that draws the program's console (Wine's), which the
+        # launcher lets finish before the sandbox ends.
+        self.console_host = console_host
 
     def wrap(self, command, report=None):
         """The command to run instead: inside bubblewrap, and behind the launcher when
         a descriptor for its report is given."""
         arguments = [self.bwrap, "--die-with-parent", "--unshare-net", "--unshare-ipc",
-                     "--unshare-uts", "--hostname", "sandbox"]
-        if self.own_processes:
-            arguments.append("--unshare-pid")
+                     "--unshare-uts", "--hostname", "sandbox", "--unshare-pid"]
         for folder in SYSTEM_FOLDERS:
             if os.path.lexists(folder):
                 # /bin and the like are links into /usr on Debian.
@@ -88,14 +111,16 @@ class Sandbox:
         for path in [python, os.path.dirname(LAUNCHER), *self.readable]:
             if os.path.exists(path) and not path.startswith(SYSTEM_FOLDERS):
                 arguments += ["--ro-bind", path, path]
-        if self.wine_server and os.path.isdir(self.wine_server):
-            arguments += ["--bind", self.wine_server, self.wine_server]
+        overlays = overlays_work(self.bwrap)
+        for path in self.throwaway:
+            arguments += (["--overlay-src", path, "--tmp-overlay", path] if overlays
+                          else ["--ro-bind", path, path])
         arguments += ["--bind", self.folder, self.folder, "--chdir", self.folder,
                       "--setenv", "HOME", self.folder, "--setenv", "TMPDIR", "/tmp"]
         for name, value in self.environment.items():
             arguments += ["--setenv", name, value]
         if report is not None:
             arguments += [sys.executable, "-I", "-S", LAUNCHER, str(report)]
-            if self.own_processes:
-                arguments.append("--own-processes")
+            if self.console_host:
+                arguments += ["--console-host", self.console_host]
         return arguments + list(command)

@@ -9,16 +9,31 @@ from . import building, verdicts
 
 # The columns of the CSV file and of the JSON lines' records, in order.
 COLUMNS = ("submission", "script", "build", "verdict", "step", "exit_code", "signal",
-           "seconds", "processes_ended", "output_bytes", "difference")
+           "seconds", "processes_ended", "output_bytes", "difference", "builds_agree",
+           "disagreement")
 
 
 def without_details(record):
     return {key: value for key, value in record.items() if key != "details"}
 
 
+def with_agreement(records):
+    """Each record with whether the builds agree on its submission and script (None
+    where it was played on one build alone) and, where they do not, how they differ."""
+    disagreeing = disagreements_by_cell(records)
+    builds = {key: len(group) for key, group in by_cell(records).items()}
+    found = []
+    for record in records:
+        key = record["submission"], record["script"]
+        differences = disagreeing.get(key, [])
+        found.append(dict(record, builds_agree=None if builds[key] < 2 else not differences,
+                          disagreement=differences))
+    return found
+
+
 def write_results(folder, records, shard):
     with open(os.path.join(folder, "results.jsonl"), "w", encoding="utf-8") as lines:
-        for record in sorted(records, key=order):
+        for record in sorted(with_agreement(records), key=order):
             lines.write(json.dumps(without_details(record), ensure_ascii=False) + "\n")
     with open(os.path.join(folder, "shard.json"), "w", encoding="utf-8") as text:
         json.dump(shard, text, indent=1)
@@ -59,13 +74,15 @@ def write_csv(path, records):
     with open(path, "w", encoding="utf-8", newline="") as table:
         writer = csv.writer(table)
         writer.writerow(COLUMNS)
-        for record in sorted(records, key=order):
+        for record in sorted(with_agreement(records), key=order):
+            agree = {None: "", True: "yes", False: "no"}[record["builds_agree"]]
             writer.writerow([record["submission"], record["script"], record["build"],
                              record["verdict"], step_text(record),
                              "" if record["exit_code"] is None else record["exit_code"],
                              record["signal"] or "", f"{record['seconds']:.2f}",
                              record["processes_ended"], record["output_bytes"],
-                             " / ".join(record["difference"][:3])])
+                             " / ".join(record["difference"][:3]), agree,
+                             "; ".join(record["disagreement"])])
 
 
 def reason(record):

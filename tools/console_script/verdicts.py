@@ -9,7 +9,12 @@ the report are made from.
               or the script's time limit ran out
     crash     the program ended by a fault: a signal such as SIGSEGV on Linux, an
               unhandled exception under Wine (exit code 5 and Wine's report of the fault)
-    flood     the program wrote more than the output cap
+    flood     the program wrote more than the output cap, or was still writing, much,
+              when a step's time or the script's ran out (a console as slow as Wine's
+              never lets a flood reach the cap in time)
+
+The record names the step that decided the word: for a timeout the step whose time ran
+out, for a flood the step that the flood ended, else the first step that failed.
 """
 
 import hashlib
@@ -52,8 +57,15 @@ def word_of(run):
     return "pass" if run.passed else "fail"
 
 
-def first_failure(run):
-    return next((result for result in run.results if result.verdict == "failed"), None)
+# The causes of a step's failure that make each word.
+CAUSES = {"flood": ("flood",), "timeout": ("hang", "time limit")}
+
+
+def deciding_step(run, word=None):
+    """The result of the step that gave the run its word (see above), or None."""
+    causes = CAUSES.get(word or word_of(run), ())
+    return (next((result for result in run.results if result.cause in causes), None)
+            or next((result for result in run.results if result.verdict == "failed"), None))
 
 
 def screen_digest(run):
@@ -91,14 +103,15 @@ def snapshot_record(snapshot):
 def cell_record(run, submission, script_name, build):
     """The record of a played script: the line of the JSON results and, under
     "details", what the report shows of it."""
-    failure = first_failure(run)
+    word = word_of(run)
+    failure = deciding_step(run, word)
     code, signal_text = exit_of(run)
     ended = sum(len(end.left_behind) for end in run.ends)
     wine_reports = [end.wine_report for end in run.ends if end.wine_report]
     counts = report.verdict_counts(run)
     record = {
         "submission": submission, "script": script_name, "build": build,
-        "verdict": word_of(run),
+        "verdict": word,
         "step": ({"line": failure.step.line, "source": failure.step.source}
                  if failure else None),
         "difference": failure.details if failure else [],

@@ -5,17 +5,32 @@ key before it has had its effect; typed earlier, it would be echoed by the termi
 dropped by a key poll that finds it pending together with the key before.
 
 On Linux a program waits for input when one of its threads is blocked in a read of its
-terminal (a line read), or sleeps again and again for a short while (a key wait: the
-library looks at the terminal every 10 ms). A key has had its effect once the terminal
+terminal (a line read), or waits in a poll (the library's key wait), or sleeps again
+and again for a short while (a key wait that looks every 10 ms). A key has had its effect once the terminal
 holds none of it unread: the program has looked at its input since.
 
 Under Wine the console host reads the terminal, and the program asks the console host
 for keys and lines through the Wine server. The program waits for input when the
-console host has a thread blocked in a read of the terminal and the program waits for
-the server for a while (a line read; every console call waits for the server too, but
-briefly), or keeps sleeping for short whiles (its key wait). After a key typed at a key
-wait, the program must wake up a few times after the console host has taken the key,
-so that its poll has looked at it, or go on to a lasting wait.
+console host has a thread blocked in a read of the terminal (it has dealt with what it
+read before: the first key takes it a quarter of a second) and the program waits for
+the server for a while (a line read, or the library's key wait, which waits on the
+console's input until something is pending; every console call waits for the server
+too, but briefly), or keeps sleeping for short whiles (a key wait that looks again and
+again).
+
+What the program was doing when a key went decides what must happen before the next:
+
+- a key that ends a read (Enter at a line read, the end-of-file key, any key at a read
+  of a terminal that takes keys one by one): the reading thread has come back from that
+  read, woken up and waited again, since;
+- a key typed at a key wait: once the key has been taken (Linux: from the terminal;
+  Wine: by the console host, which then reads the terminal again), the program has gone
+  on to a line read, or woken up again and again in its key wait since, so that its poll
+  has looked at the key (a poll drops what it finds pending together);
+- under Wine, any other key typed at a lasting wait for the server: the program has
+  woken up for it and waits again (a key wait that has taken it), or the console host
+  has echoed it (a line read, which the host serves while the program waits on), or the
+  program has waited on for a while (a line read that does not echo).
 
 A program that keeps a processor busy (a loop that polls for keys without sleeping,
 or one that computes) shows nothing of what it waits for: the kernel shows a thread
@@ -55,6 +70,10 @@ STEADY_READ = 0.03
 # its sleep and again from the server's answers).
 LOOKED_WAKE_UPS = 4
 
+# After a key typed at a lasting wait under Wine, with no echo and no wake-up since: a
+# line read that the console host serves alone. A key wait wakes up within milliseconds.
+SERVED_ALONE = 0.2
+
 # A thread that has used this share of a processor over this long at least is busy: a
 # loop that polls without sleeping (a quarter of a processor under Wine, whose server
 # takes the rest), or one that computes. A key wait takes well under 1 %.
@@ -64,6 +83,24 @@ CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 # What the processes of a Wine console are called.
 CONSOLE_HOST = "conhost.exe"
+
+
+@dataclasses.dataclass
+class AfterKey:
+    """What the program must have done since the last key before the next may go."""
+    looked: bool  # the key went to a key wait (else it ended a read)
+    wake_ups: dict  # tid: the wake-ups, when it was typed, of the threads that waited
+    # Under Wine, tid: the wake-ups then of the console host's threads that read the
+    # terminal.
+    host_wake_ups: dict = dataclasses.field(default_factory=dict)
+    taken_wake_ups: int = None  # the waiting threads' wake-ups when the key was taken
+    taken_at: float = None
+    # Under Wine, a key that went to a lasting wait for the server without ending a
+    # read: when it was typed, the bytes shown by then, and when the program was first
+    # seen woken up since.
+    typed_at: float = None
+    typed_output: int = None
+    woken_at: float = None
 
 
 @dataclasses.dataclass
@@ -158,17 +195,25 @@ class InputWatch:
     processes() gives the pids to look at: the program's session (and whatever else of
     its run); program_pid is the program itself (under Wine, the Windows program)."""
 
-    def __init__(self, processes, program_pid, terminal_path, on_wine, echoes):
+    def __init__(self, processes, program_pid, terminal_path, on_wine, echoes,
+                 settings=None, output_size=lambda: 0):
+        """settings gives the terminal's settings, as termios.tcgetattr does;
+        output_size the bytes that the terminal has shown so far."""
         self.processes = processes
         self.program_pid = program_pid
         self.terminal_path = terminal_path
         self.on_wine = on_wine
         self.echoes = echoes
+        self.settings = settings
+        self.output_size = output_size
         self.fallback = None  # why the rule fell back to the terminal's echo, if it did
         # tid: (time, wake-ups, system call) of each look at the thread
         self._history = collections.defaultdict(collections.deque)
-        self._typed_at_poll = False  # the last key went to a key wait
-        self._host_took_at = None  # the program's wake-ups when the console host took it
+        # What the program did when ready() last said yes: the state, and the threads
+        # that showed it.
+        self._seen = None, []
+        self._host_readers = {}  # tid: wake-ups of the console host's readers, last seen
+        self._after = None  # an AfterKey for the last key typed
 
     # ----- what the kernel shows ----------------------------------------------------
 
@@ -194,12 +239,14 @@ class InputWatch:
         return (thread.state == "S" and thread.syscall in calls and len(history) > 1
                 and history[-1][1] - history[0][1] >= RHYTHM_WAKE_UPS)
 
-    def _steady(self, thread):
-        """In the same blocked call, with no wake-up, for STEADY_READ at least."""
+    def _steady(self, thread, since=None):
+        """In the same blocked call, with no wake-up, for STEADY_READ at least (seen
+        so since the given time, if one is given)."""
         history = self._history[thread.tid]
         last = history[-1] if history else None
         for seen, wake_ups, syscall, _ in reversed(history):
-            if (wake_ups, syscall) != (last[1], last[2]):
+            if (since is not None and seen < since) or (wake_ups, syscall) != (last[1],
+                                                                               last[2]):
                 return False
             if last[0] - seen >= STEADY_READ:
                 return True
@@ -219,10 +266,11 @@ class InputWatch:
                 and thread.syscall in READS[self._word_size(thread.pid)]
                 and is_terminal(descriptor_target(thread.pid, thread.first_argument)))
 
-    def _program_state(self, found):
+    def _program_state(self, found, since=None):
         """"line" (blocked in a read), "keys" (a key wait's rhythm), "busy" (keeping a
-        processor busy: what it waits for cannot be seen) or None."""
-        busy = False
+        processor busy: what it waits for cannot be seen) or None; and the threads that
+        show it. Under Wine a line read counts from the given time on, if one is given."""
+        busy = []
         for thread in found:
             size = self._word_size(thread.pid)
             if self.on_wine:
@@ -230,19 +278,21 @@ class InputWatch:
                 if (thread.state == "S" and thread.syscall in READS[size]
                         and not is_terminal(descriptor_target(thread.pid,
                                                               thread.first_argument))
-                        and self._steady(thread)):
-                    return "line"
+                        and self._steady(thread, since)):
+                    return "line", [thread]
                 if self._in_rhythm(thread, POLLS[size] | SLEEPS[size]):
-                    return "keys"
+                    return "keys", found
             else:
                 if self._reads_terminal(thread):
-                    return "line"
+                    return "line", [thread]
                 if thread.state == "S" and thread.syscall in POLLS[size]:
-                    return "line" if not self._in_rhythm(thread, POLLS[size]) else "keys"
+                    return ("line", [thread]) if not self._in_rhythm(thread, POLLS[size]) \
+                        else ("keys", [thread])
                 if self._in_rhythm(thread, SLEEPS[size]):
-                    return "keys"
-            busy = busy or self._busy(thread)
-        return "busy" if busy else None
+                    return "keys", [thread]
+            if self._busy(thread):
+                busy.append(thread)
+        return ("busy", busy) if busy else (None, [])
 
     # ----- the rule -----------------------------------------------------------------
 
@@ -251,55 +301,147 @@ class InputWatch:
         if self.fallback:
             return not self.echoes()
         try:
-            return self._ready()
+            self._seen = self._ready()
         except Unreadable as error:
             self.fallback = (f"the system calls of process {error.args[0]} cannot be read "
                              "(no right to trace it): keys were typed once the terminal's "
                              "echo was off")
             return not self.echoes()
+        return self._seen[0] is not None
 
     def _ready(self):
+        """The state in which the program waits for the next key, and the threads that
+        show it; (None, []) while it does not."""
+        nothing = None, []
         if unread_bytes(self.terminal_path):
-            return False
+            return nothing
         if self.on_wine:
-            if self.program_pid is None:
-                return False
-            hosts = [pid for pid in self.processes() if pid != self.program_pid
-                     and process_name(pid) == CONSOLE_HOST]
-            host_reads = any(self._reads_terminal(thread) for pid in hosts
-                             for thread in self._sample(pid))
-            program = self._sample(self.program_pid)
-            state = self._program_state(program)
-            if state == "busy":
-                return not self.echoes()
-            if not host_reads or state is None:
-                return False
-            if self._typed_at_poll and state == "keys":
-                # Still in the key wait: it has looked at the key once it has woken up
-                # a few times since the console host took it. In a lasting wait for the
-                # server instead, it has gone on to its next read.
-                wake_ups = sum(thread.wake_ups for thread in program)
-                if self._host_took_at is None:
-                    self._host_took_at = wake_ups
-                if wake_ups - self._host_took_at < LOOKED_WAKE_UPS:
-                    return False
-            return True
-        states = [self._program_state(self._sample(pid)) for pid in self.processes()]
-        if any(state in ("line", "keys") for state in states):
-            return True
-        return "busy" in states and not self.echoes()
+            return self._ready_on_wine()
+        found = [(pid, self._sample(pid)) for pid in self.processes()]
+        if self._after is not None and not self._after_done(
+                [thread for _, threads in found for thread in threads]):
+            return nothing
+        states = [self._program_state(threads) for _, threads in found]
+        for state, threads in states:
+            if state in ("line", "keys"):
+                return state, threads
+        busy = [thread for state, threads in states if state == "busy" for thread in threads]
+        return ("busy", busy) if busy and not self.echoes() else nothing
 
-    def typed(self):
-        """Called as a key is typed: what the program did then decides what its effect
-        must be before the next key."""
-        if self.fallback or not self.on_wine or self.program_pid is None:
+    def _after_done(self, found):
+        """Whether the program has done, since the last key, what that key asks of it
+        (Linux): come back from the read it ended, or look at the key again and again."""
+        after = self._after
+        waited = [thread for thread in found if thread.tid in after.wake_ups]
+        woken = (len(waited) < len(after.wake_ups)  # a thread that waited has ended
+                 or any(thread.wake_ups > after.wake_ups[thread.tid] for thread in waited))
+        if not after.looked:
+            return woken
+        wake_ups = sum(thread.wake_ups for thread in waited)
+        if after.taken_wake_ups is None:
+            # None of the key is unread, and the key wait has looked since it was typed
+            # (the terminal may take a moment to hold what was written to it).
+            if woken:
+                after.taken_wake_ups, after.taken_at = wake_ups, time.monotonic()
+            return False
+        if any(self._reads_terminal(thread) for thread in found):
+            return True  # gone on to a line read
+        return wake_ups - after.taken_wake_ups >= RHYTHM_WAKE_UPS
+
+    def _ready_on_wine(self):
+        nothing = None, []
+        if self.program_pid is None:
+            return nothing
+        hosts = [pid for pid in self.processes() if pid != self.program_pid
+                 and process_name(pid) == CONSOLE_HOST]
+        readers = [thread for pid in hosts for thread in self._sample(pid)
+                   if self._reads_terminal(thread)]
+        host_reads = bool(readers)
+        self._host_readers = {thread.tid: thread.wake_ups for thread in readers}
+        program = self._sample(self.program_pid)
+        after = self._after
+        since = after.taken_at if after is not None and after.looked else None
+        state, threads = self._program_state(program, since)
+        if state == "busy":
+            return (state, threads) if not self.echoes() else nothing
+        if not host_reads or state is None:
+            return nothing
+        if after is None:
+            return state, threads
+        waited = [thread for thread in program if thread.tid in after.wake_ups]
+        if after.typed_at is not None:
+            return (state, threads) if self._served(after, program, state) else nothing
+        if not after.looked:
+            # Come back from the line read that the key ended, and waiting again.
+            if (len(waited) == len(after.wake_ups)
+                    and all(thread.wake_ups <= after.wake_ups[thread.tid]
+                            for thread in waited)):
+                return nothing
+            return state, threads
+        # The console host has read the key, dealt with it and reads the terminal
+        # again: from now on the program's poll may find it. Still in the key wait, the
+        # program has looked at it once it has woken up a few times since; in a lasting
+        # wait for the server begun since, it has gone on to a line read.
+        wake_ups = sum(thread.wake_ups for thread in program)
+        if after.taken_wake_ups is None:
+            if after.host_wake_ups and not any(
+                    self._host_readers.get(tid, 0) > then
+                    for tid, then in after.host_wake_ups.items()):
+                return nothing  # it has not read the terminal since the key
+            after.taken_wake_ups, after.taken_at = wake_ups, time.monotonic()
+            return nothing
+        if state == "keys" and wake_ups - after.taken_wake_ups < LOOKED_WAKE_UPS:
+            return nothing
+        return state, threads
+
+    def _served(self, after, program, state):
+        """Whether a key typed at a lasting wait for the server has been taken: the
+        program has woken up for it and waits again (for the server, or in a rhythm that
+        has lasted since), the console host has echoed it, or the program has waited on
+        for SERVED_ALONE."""
+        now = time.monotonic()
+        woken = any(thread.tid in after.wake_ups and thread.wake_ups > after.wake_ups[thread.tid]
+                    for thread in program)
+        if woken and after.woken_at is None:
+            after.woken_at = now
+        if after.woken_at is not None:
+            return state == "line" or (state == "keys" and now - after.woken_at >= RHYTHM_WINDOW)
+        return self.output_size() > after.typed_output or now - after.typed_at >= SERVED_ALONE
+
+    def typed(self, data, ahead=False):
+        """Called as a key is typed (its bytes): what the program was doing when the
+        watch said it waited decides what must happen before the next key."""
+        state, threads = self._seen
+        self._seen = None, []
+        self._after = None
+        if self.fallback or ahead:
             return
-        try:
-            state = self._program_state(self._sample(self.program_pid))
-        except Unreadable:
-            state = None
-        self._typed_at_poll = state == "keys"
-        self._host_took_at = None
+        if state == "keys":
+            self._after = AfterKey(True, {thread.tid: thread.wake_ups for thread in threads},
+                                   dict(self._host_readers))
+        elif state == "line" and self.ends_a_read(data):
+            self._after = AfterKey(False, {thread.tid: thread.wake_ups for thread in threads})
+        elif state == "line" and self.on_wine:
+            self._after = AfterKey(False, {thread.tid: thread.wake_ups for thread in threads},
+                                   typed_at=time.monotonic(), typed_output=self.output_size())
+
+    def ends_a_read(self, data):
+        """Whether the key ends the line read that waits for it: Enter under Wine; on
+        Linux what the terminal's settings make the end of a line (the end-of-file
+        character among them), or any key where it gives keys one by one."""
+        if self.on_wine:
+            return data == b"\r"
+        if self.settings is None:
+            return True
+        input_flags, _, _, local_flags, _, _, characters = self.settings()
+        if not local_flags & termios.ICANON:
+            return True
+        ends = {b"\n"} | {characters[index] for index in (termios.VEOF, termios.VEOL,
+                                                            termios.VEOL2)
+                          if characters[index] not in (b"\0", 0)}
+        if input_flags & termios.ICRNL and not input_flags & termios.IGNCR:
+            ends.add(b"\r")
+        return any(bytes([byte]) in ends for byte in data)
 
 
 def process_name(pid):

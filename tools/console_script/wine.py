@@ -2,7 +2,8 @@
 
 Runs of the tool at the same time share the prefix: each holds it with a shared
 lock, and the last one out stops its server and helpers, so that nothing is left
-running and no other run loses its programs; nobody else's prefix is touched. The
+running and no other run loses its programs; nobody else's prefix is touched. A
+program in a sandbox has a server of its own, on a throwaway view of the prefix. The
 prefix is made once (seconds); its server and helpers are started before the first
 program, on /dev/null: started by a program instead, they would write to its terminal
 and keep it open after the program's end.
@@ -20,6 +21,12 @@ SERVER_STOP_TIME = 10.0
 # No display, no desktop integration, and no debugger on a crash: Wine's one-line
 # report of the fault is shown instead of a debugger's listing.
 OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
+
+# A program with a server of its own starts without Wine's service manager and the
+# services it starts (its drivers' host, plug and play, RPC): they cost 0.5 s a start,
+# and a console program needs none of them. Calls that ask them (a volume's name or
+# type, the service manager) fail there.
+WITHOUT_SERVICES = ";services.exe=d"
 
 
 def default_folder():
@@ -44,10 +51,13 @@ class WinePrefix:
         self.path = os.path.join(self.folder, "wine-prefix")
         self._use = None  # the shared lock of a run that uses the prefix
 
-    def environment(self, base):
+    def environment(self, base, own_server=False):
+        """own_server: the program starts a server of its own (in a sandbox)."""
         environment = {name: value for name, value in base.items()
                        if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        environment.update(WINEPREFIX=self.path, WINEDEBUG="-all", WINEDLLOVERRIDES=OVERRIDES)
+        environment.update(WINEPREFIX=self.path, WINEDEBUG="-all",
+                           WINEDLLOVERRIDES=OVERRIDES + (WITHOUT_SERVICES if own_server
+                                                         else ""))
         return environment
 
     def command(self, program, arguments):
@@ -56,9 +66,11 @@ class WinePrefix:
             raise RuntimeError("wine is not installed: a Windows program needs it")
         return [wine, program, *arguments]
 
-    def prepare(self):
+    def prepare(self, server=True):
         """Makes the prefix if it is new, and starts its server and helpers: before
-        the run's first Windows program, and again should the server have gone."""
+        the run's first Windows program, and again should the server have gone. A
+        program in a sandbox starts a server of its own there: for it the prefix is
+        made and no server is started."""
         if self._use is None:
             os.makedirs(self.folder, exist_ok=True)
             self._use = open(self.path + ".users.lock", "w")
@@ -67,7 +79,7 @@ class WinePrefix:
         with self._setting_up():
             if not os.path.exists(os.path.join(self.path, READY_MARK)):
                 self._make()
-            if not self.server_running():
+            if server and not self.server_running():
                 self._quietly(["wineserver", "-p60"])
                 self._quietly(["wine", "wineboot"])
 
@@ -111,15 +123,6 @@ class WinePrefix:
             except OSError:
                 continue
         return None
-
-    def server_folder(self):
-        """The folder of the running server's sockets (its working folder's parent),
-        which a program in a sandbox needs to reach it; None if no server runs."""
-        pid = self.server_process()
-        try:
-            return os.path.dirname(os.readlink(f"/proc/{pid}/cwd")) if pid else None
-        except OSError:
-            return None
 
     def server_running(self):
         return self.server_process() is not None

@@ -279,7 +279,8 @@ Signed64Result ParseSigned64(const char* text, uint32_t length) __asm__("cotter_
 // redirected input a key press is the next byte, if one is there, and nothing else is
 // dropped.
 KeyPoll PollKey(void) __asm__("cotter_PollKey");
-// Waits for a key press: every 10 ms, a poll if the console has input pending. Gives
+// Waits for a key press: a sleep of 10 ms, then a wait until the console has input
+// pending, then a poll, until a poll finds a key press. Gives
 // its character and scan code; at the end of the input (redirected input at its end, a
 // console whose input has gone), character 0 and scan code 0.
 KeyChar GetKeyChar(void) __asm__("cotter_GetKeyChar");

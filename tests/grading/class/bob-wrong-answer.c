@@ -1,4 +1,4 @@
-// greet.c, wrongly: the greeting holds markup and escape sequences, the double is one
+// greet.c, wrongly: the greeting holds markup and an escape sequence, the double is one
 // off, and the program ends with exit code 3.
 #include <cotter/cotter.h>
 
@@ -6,7 +6,7 @@ void EntryRoutine(void) {
   char name[40] = {0};
   PutText("Name? ");
   GetLine(name, sizeof name);
-  PutText("Hello, </td><script>document.title='owned'</script>\x1b]0;owned\x07 ");
+  PutText("Hello, </td><script>document.title='owned'</script>\x1b]0;owned\x1b\\ ");
   PutText(name);
   PutText("!");
   PutNewLine();

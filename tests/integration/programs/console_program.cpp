@@ -2,7 +2,8 @@
 // keys, or polls for them, or draws on the screen, or reads in the order that its
 // command-line tail says, or reads a line right after a key, and writes what it got, so
 // that a test can type into a real console and read the result from the screen; or it
-// writes texts that must show before it waits, as it waits. CONSOLE_TASK, set where the
+// writes texts that must show before it waits, as it waits; or it fills the screen and
+// clears it, in one colour after another. CONSOLE_TASK, set where the
 // program is built, chooses which it does.
 #include <cstdint>
 
@@ -18,7 +19,8 @@ enum class Task {
   Polls = 4,
   Reads = 5,
   PauseThenLine = 6,
-  Output = 7
+  Output = 7,
+  Clears = 8
 };
 
 constexpr Task ThisTask = Task(CONSOLE_TASK);
@@ -218,6 +220,50 @@ void DrawScreen() {
   MoveCursor(7, 0);
 }
 
+// The screen filled with text in one colour and cleared in another, a stage after each
+// key: every cell must come out blank in the second colour, whatever the first.
+struct ClearingStage {
+  std::uint16_t filling;
+  std::uint16_t clearing;
+};
+
+constexpr ClearingStage ClearingStages[] = {
+    {0x4E, 0x07},  // yellow on red, cleared in the console's first colours
+    {0x07, 0x1F},  // bright white on blue
+    {0x1F, 0xF0},  // black on bright white: a bright background
+    {0xF0, 0x2A},  // bright green on green
+};
+
+void FillScreen(std::uint16_t colours) {
+  static char row[256];
+  const BufferSize size = GetBufferSize();
+  const std::uint32_t width = size.columns < 256 ? size.columns : 256;
+  const std::uint32_t height = size.rows < 256 ? size.rows : 256;
+  // One cell short of the end of a row, so that the last row does not scroll.
+  for (std::uint32_t column = 0; column + 1 < width; ++column) {
+    row[column] = static_cast<char>('a' + column % 26);
+  }
+  row[width > 0 ? width - 1 : 0] = '\0';
+  SetColors(colours);
+  for (std::uint32_t line = 0; line < height; ++line) {
+    MoveCursor(static_cast<std::uint8_t>(line), 0);
+    PutText(row);
+  }
+}
+
+void ClearInTurn() {
+  std::uint32_t stage = 0;
+  for (const ClearingStage& clearing : ClearingStages) {
+    FillScreen(clearing.filling);
+    SetColors(clearing.clearing);
+    ClearScreen();
+    PutText("cleared ");
+    PutUnsigned(++stage);
+    GetKeyChar();
+  }
+  SetColors(0x07);
+}
+
 // Texts without a line end before a line read and before a sleep, which must be on the
 // screen while the program waits; then a colour change between two texts.
 constexpr std::uint32_t SleepingMilliseconds = 2000;
@@ -262,6 +308,9 @@ extern "C" void EntryRoutine() {
       break;
     case Task::Output:
       WriteBeforeWaits();
+      break;
+    case Task::Clears:
+      ClearInTurn();
       break;
   }
   PutText("done");
