@@ -1,6 +1,11 @@
 # Windows binaries of this build run under Wine, in a prefix of the build's own.
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(WINE_ARCH win64)
+  else()
+    set(WINE_ARCH win32)
+  endif()
   configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                      WORLD_READ WORLD_EXECUTE

@@ -4,6 +4,7 @@
 // Alone in its object, so that a program with a main of its own never takes it from the
 // archive.
 #include "platform/platform.hpp"
+#include "platform/windows/c_symbols.hpp"
 
 // Says to the link's check (program.ld) that this main is the library's: a main beside an
 // EntryRoutine is then no mistake of the program's.
@@ -17,7 +18,7 @@ extern "C" const char ProgramManifest[] __asm__("cotter_ProgramManifest");
 
 // Named main by its symbol alone, so that the compiler adds no call of __main to it: the
 // constructors of static objects are run by the C runtime, or by ProgramStart.
-extern "C" int MainOfEntryRoutine() __asm__("_main");
+extern "C" int MainOfEntryRoutine() __asm__(C_SYMBOL("main"));
 
 int MainOfEntryRoutine() {
   EntryRoutine();
