@@ -51,3 +51,15 @@ else()
   message(FATAL_ERROR "cotter is built for Linux and for Windows only; this toolchain "
     "makes code for ${CMAKE_SYSTEM_NAME}")
 endif()
+
+# The build's name, as its preset and its kit are named: windows-x86, linux-x64, ...
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(cotter_build_name windows)
+else()
+  set(cotter_build_name linux)
+endif()
+if(cotter_bits EQUAL 64)
+  string(APPEND cotter_build_name -x64)
+else()
+  string(APPEND cotter_build_name -x86)
+endif()

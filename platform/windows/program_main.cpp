@@ -20,7 +20,26 @@ extern "C" const char ProgramManifest[] __asm__("cotter_ProgramManifest");
 // constructors of static objects are run by the C runtime, or by ProgramStart.
 extern "C" int MainOfEntryRoutine() __asm__(C_SYMBOL("main"));
 
-int MainOfEntryRoutine() {
+namespace {
+
+// On x86-64 the entry routine keeps what System V's convention has a routine keep (RBX,
+// RBP, R12 to R15), as on Linux, so that one source of assembly serves both systems; the
+// rest that Windows' convention would have it keep (RSI, RDI, XMM6 to XMM15) is kept here,
+// by a main that calls it through a routine of System V's convention. That routine calls
+// it by Windows' convention, with the shadow space that C code of Windows may use.
+#if defined(__x86_64__)
+[[gnu::noinline, gnu::sysv_abi]] void CallEntryRoutine() {
   EntryRoutine();
+}
+#else
+inline void CallEntryRoutine() {
+  EntryRoutine();
+}
+#endif
+
+}  // namespace
+
+int MainOfEntryRoutine() {
+  CallEntryRoutine();
   return 0;
 }
