@@ -66,8 +66,7 @@ extern const uintptr_t StateWide __asm__("StateWide");
 #else
 #define STATE_CALL_CONVENTION
 #endif
-STATE_CALL_CONVENTION void CallWithState(void* routine, uintptr_t count,
-                                         const uintptr_t* arguments,
+STATE_CALL_CONVENTION void CallWithState(void* routine, uintptr_t count, const uintptr_t* arguments,
                                          uintptr_t below) __asm__("CallWithState");
 // On x86-64, the 128 bytes of the caller's stack right above the return address, before
 // and after the call: no routine may write there, the shadow space that Windows' C
