@@ -53,17 +53,6 @@ def split_arguments(text):
         arguments.append("".join(argument))
 
 
-def tail_of_a_name_alone(command_line):
-    """What GetArgumentTail gives of the command line of a program started with no
-    arguments: no tail, where the line is the quoted name alone. 64-bit Wine ends that line
-    with a blank after the name (32-bit Wine does not), and after a quoted name that one
-    blank is the tail."""
-    if command_line.endswith('" '):
-        return (" ", "tail")
-    assert command_line.endswith('"'), command_line
-    return ("", "no tail")
-
-
 class Outcome:
     def __init__(self, output):
         lines = output.decode("latin-1").split("\r\n")
@@ -92,9 +81,8 @@ class Tail(unittest.TestCase):
 
     def test_is_absent_without_arguments(self):
         outcome = run([])
-        expected = tail_of_a_name_alone(outcome.command_line)
-        self.assertEqual((outcome.tail, outcome.said), expected)
-        self.assertEqual((outcome.short_tail, outcome.short_said), expected)
+        self.assertEqual((outcome.tail, outcome.said), ("", "no tail"))
+        self.assertEqual((outcome.short_tail, outcome.short_said), ("", "no tail"))
 
     def test_longer_than_the_destination_is_cut_and_says_so(self):
         outcome = run(["abcdefghij", "x" * 5000])
@@ -131,8 +119,6 @@ class SameOnEveryBuild(unittest.TestCase):
             with self.subTest(arguments=arguments):
                 outcome = run(arguments, program=program)
                 self.assertTrue(outcome.command_line.startswith('"'), outcome.command_line)
-                if not arguments:
-                    tail, said = tail_of_a_name_alone(outcome.command_line)
                 self.assertEqual((outcome.tail, outcome.said), (tail, said))
 
     def test_each_shape_of_arguments_gives_its_tail(self):

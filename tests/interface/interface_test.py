@@ -97,30 +97,13 @@ def tour_output(tail):
     return pattern([line.replace("{tail}", tail) for line in TOUR_LINES])
 
 
-def is_64_bit_windows_program(path):
-    """A PE32+ image: its optional header's magic is 20B."""
-    with open(path, "rb") as image:
-        header = image.read(4096)
-    place = int.from_bytes(header[0x3C:0x40], "little")
-    return header[place:place + 4] == b"PE\0\0" and header[place + 24:place + 26] == b"\x0b\x02"
-
-
-def tail_shown(program, arguments):
-    """The tour's first word of its tail: "none" without arguments, but for a 64-bit
-    program under Wine, whose command line then ends in a blank after the quoted name,
-    which is a tail of that one blank and no word."""
-    if arguments:
-        return " ".join(arguments)
-    return "" if ON_WINDOWS and is_64_bit_windows_program(program) else "none"
-
-
 class TourInC(unittest.TestCase):
     def check_tour(self, program, *arguments, code=0):
         with tempfile.TemporaryDirectory() as folder:
             result = run(program, *arguments, given=TOUR_INPUT, cwd=folder)
             with open(os.path.join(folder, "tour.tmp"), "rb") as written:
                 self.assertEqual(written.read(), b"bytes")
-        self.assertRegex(result.stdout, tour_output(tail_shown(program, arguments)))
+        self.assertRegex(result.stdout, tour_output(" ".join(arguments) or "none"))
         self.assertEqual(result.returncode, code)
 
     def test_every_part_of_the_library_gives_what_it_says(self):

@@ -45,9 +45,6 @@ CONSUMER_TARGETS = {"library", "platform", "gtest", "sum", "greet", "beside-prin
 CXX_TARGETS = {"everyday", "bare-static"}
 ON_WINDOWS = WINE_RUN is not None
 OBJDUMP = shutil.which(os.environ["OBJDUMP"]) if ON_WINDOWS else None
-# The tail of a program started with no arguments: none, but under 64-bit Wine, whose
-# command line then ends in a blank after the quoted name, that one blank.
-NAME_ALONE_TAIL = b" " if BUILT_FOR == "64-bit Windows" else b""
 # Each other build whose project this install turns away: its toolchain (empty: this
 # machine's own compilers) and what it builds for; on Windows the other width's too.
 OTHER_BUILDS = [(OTHER_TOOLCHAIN, OTHER_BUILDS_FOR)]
@@ -242,8 +239,8 @@ class InstalledPackageTest(unittest.TestCase, ProgramsCheck):
             ("cotter", "sum.c", ['-DGREETING="sum"'], b"10\n-20\n", b"sum: -10\r\n", 2),
             ("cotter", f"greet_{'x86_64' if '64' in BUILT_FOR else 'i386'}.S", [], b"",
              b"greet: -42\r\n", 0),
-            ("cotter", "own_main.c", [], b"",
-             b"main: 1 arguments, the last none, the tail <" + NAME_ALONE_TAIL + b">\r\n", 7),
+            ("cotter", "own_main.c", [], b"", b"main: 1 arguments, the last none, the tail <>\r\n",
+             7),
             ("cotter-no-c-runtime", "bare.c", [], b"", b"bare: -42\r\n", 5)]
         for package, source, arguments, given, output, code in cases:
             with self.subTest(package=package, source=source):
