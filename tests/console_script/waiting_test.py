@@ -184,6 +184,28 @@ class AfterAKey(unittest.TestCase):
                 watch.typed(key)
                 self.assertEqual(self.first_ready(watch, 0.055, 0.5), ready_at)
 
+    def test_a_key_at_a_key_wait_that_then_blocks_in_a_poll_is_taken_once_it_blocks(self):
+        # A key wait that has looked every 10 ms (in rhythm when the key goes at 0.1 s),
+        # takes the key at 0.1 s, sleeps once until 0.12 s and then blocks in a poll of
+        # the terminal until the next key.
+        def program():
+            if self.now < 0.1:
+                return [self.thread(10, "S", 7, wake_ups=int(self.now / 0.01))]
+            if self.now < 0.12:
+                return [self.thread(10, "S", 35, wake_ups=11)]
+            return [self.thread(10, "S", 7, wake_ups=12)]
+
+        self.seen = {10: program}
+        watch = waiting.InputWatch(lambda: [10], 10, "/dev/pts/0", False, lambda: False)
+        self.assertIsNotNone(self.first_ready(watch, 0.0, 0.1))
+        while self.now < 0.1:  # long enough to see the rhythm
+            self.assertTrue(watch.ready())
+            self.now += 0.005
+        watch.typed(b"a")
+        ready_at = self.first_ready(watch, 0.105, 1.0)
+        self.assertIsNotNone(ready_at)
+        self.assertGreaterEqual(ready_at, 0.12 + waiting.STEADY_READ)
+
     def test_a_key_at_a_key_wait_under_wine_waits_for_the_console_host_and_the_poll(self):
         # The program polls every 5 ms throughout (it runs at 0.1 s, as the key goes);
         # the console host reads the terminal, takes the key at 0.1 s and deals with it

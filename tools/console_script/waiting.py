@@ -25,8 +25,9 @@ What the program was doing when a key went decides what must happen before the n
   read, woken up and waited again, since;
 - a key typed at a key wait: once the key has been taken (Linux: from the terminal;
   Wine: by the console host, which then reads the terminal again), the program has gone
-  on to a line read, or woken up again and again in its key wait since, so that its poll
-  has looked at the key (a poll drops what it finds pending together);
+  on to a line read or to a lasting wait on the input, or woken up again and again in
+  its key wait since, so that its poll has looked at the key (a poll drops what it
+  finds pending together);
 - under Wine, any other key typed at a lasting wait for the server: the program has
   woken up for it and waits again (a key wait that has taken it), or the console host
   has echoed it (a line read, which the host serves while the program waits on), or the
@@ -346,6 +347,9 @@ class InputWatch:
             return False
         if any(self._reads_terminal(thread) for thread in found):
             return True  # gone on to a line read
+        if any(thread.state == "S" and thread.syscall in POLLS[self._word_size(thread.pid)]
+               and self._steady(thread, after.taken_at) for thread in waited):
+            return True  # back in a wait on the input that lasts until something comes
         return wake_ups - after.taken_wake_ups >= RHYTHM_WAKE_UPS
 
     def _ready_on_wine(self):
