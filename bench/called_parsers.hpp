@@ -7,19 +7,17 @@
 
 namespace bench {
 
-struct CalledUnsigned {
-  std::uint32_t value;
-  bool error;
-};
-
-struct CalledSigned {
-  std::int32_t value;
+template <typename Value>
+struct Called {
+  Value value;
   bool error;
 };
 
 // Blanks and tabs, then the digits of text up to length, as the library's parsers take
 // them.
-CalledUnsigned FromCharsUnsigned(const char* text, std::uint32_t length);
-CalledSigned FromCharsSigned(const char* text, std::uint32_t length);
+Called<std::uint32_t> FromCharsUnsigned(const char* text, std::uint32_t length);
+Called<std::int32_t> FromCharsSigned(const char* text, std::uint32_t length);
+Called<std::uint64_t> FromCharsUnsigned64(const char* text, std::uint32_t length);
+Called<std::int64_t> FromCharsSigned64(const char* text, std::uint32_t length);
 
 }  // namespace bench

@@ -86,7 +86,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cotter.pc
 # package files, for a project of one's own: cmake -DCMAKE_TOOLCHAIN_FILE=<prefix>/
 # lib/cmake/cotter/toolchain.cmake -DCMAKE_PREFIX_PATH=<prefix>.
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
-  set(cotter_toolchain ${PROJECT_SOURCE_DIR}/cmake/toolchain-windows-x86.cmake)
+  set(cotter_toolchain ${PROJECT_SOURCE_DIR}/cmake/toolchain-${cotter_build_name}.cmake)
 elseif(NOT BUILD_IS_64_BIT)
   set(cotter_toolchain ${PROJECT_SOURCE_DIR}/cmake/toolchain-linux-x86.cmake)
 endif()

@@ -1,5 +1,5 @@
-# The builds the library has: Linux on x86-64 or 32-bit x86, and 32-bit Windows, each
-# with gcc or clang. Any other toolchain is named here, before anything is compiled,
+# The builds the library has: Linux and Windows, each on x86-64 or 32-bit x86, each with
+# gcc or clang (for Windows: mingw-w64's gcc). Any other toolchain is named here, before anything is compiled,
 # rather than by a failure deep in the build.
 
 foreach(language C CXX)
@@ -35,11 +35,12 @@ if(NOT cotter_processor)
 endif()
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
-  if(NOT cotter_bits EQUAL 32 OR NOT cotter_processor MATCHES "^(i[3-6]86|x86)$")
-    message(FATAL_ERROR "cotter is built for Windows as a 32-bit x86 program only; this "
-      "toolchain makes ${cotter_bits}-bit code for ${cotter_processor} "
-      "(${CMAKE_C_COMPILER}). Use the i686 mingw-w64 compilers, as "
-      "cmake/toolchain-windows-x86.cmake does.")
+  if(NOT (cotter_bits EQUAL 32 AND cotter_processor MATCHES "^(i[3-6]86|x86)$") AND
+     NOT (cotter_bits EQUAL 64 AND cotter_processor MATCHES "^(x86_64|AMD64|amd64)$"))
+    message(FATAL_ERROR "cotter is built for Windows as a 32-bit x86 or an x86-64 program "
+      "only; this toolchain makes ${cotter_bits}-bit code for ${cotter_processor} "
+      "(${CMAKE_C_COMPILER}). Use the i686 or the x86_64 mingw-w64 compilers, as "
+      "cmake/toolchain-windows-x86.cmake and cmake/toolchain-windows-x64.cmake do.")
   endif()
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   if(NOT cotter_processor MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
@@ -49,4 +50,16 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
 else()
   message(FATAL_ERROR "cotter is built for Linux and for Windows only; this toolchain "
     "makes code for ${CMAKE_SYSTEM_NAME}")
+endif()
+
+# The build's name, as its preset and its kit are named: windows-x86, linux-x64, ...
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(cotter_build_name windows)
+else()
+  set(cotter_build_name linux)
+endif()
+if(cotter_bits EQUAL 64)
+  string(APPEND cotter_build_name -x64)
+else()
+  string(APPEND cotter_build_name -x86)
 endif()

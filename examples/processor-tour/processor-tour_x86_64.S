@@ -7,9 +7,9 @@
 // program put there, which never do.
 //
 // A routine of the library takes its first arguments in RDI, RSI, RDX and RCX, and
-// changes no register that is not its result: the values put in the registers on the
-// first page are still there on the last one. A name in [rip + name] is found by its
-// distance from the instruction, so that the program may be loaded at any address.
+// changes no register that is not its result: the value put in RBX on the first page is
+// still there on the last one. A name in [rip + name] is found by its distance from the
+// instruction, so that the program may be loaded at any address.
 #include <cotter/cotter_gas.inc>
 
         .intel_syntax noprefix
@@ -33,6 +33,20 @@ EntryRoutine:
         mov     rdi, 0x6666666666666666
         cmp     rcx, rdx
         call    PrintRegisters          // RIP: where the program goes on after the call
+
+// One register as one number: SUB works out what CMP did and keeps it, in RCX. PutHex64
+// writes all 64 bits of a register as 16 hexadecimal digits, PutSigned64 the same bits
+// as a signed number; each takes the value in RDI.
+        sub     rcx, rdx                // RCX = RCX - RDX, negative: SF was set
+        lea     rdi, [rip + differenceTitle]
+        call    PutText
+        mov     rdi, rcx
+        call    PutHex64
+        lea     rdi, [rip + equals]
+        call    PutText
+        mov     rdi, rcx
+        call    PutSigned64
+        call    PutNewLine
         call    NextPage
 
 // A block of memory, byte by byte and as doublewords. x86 keeps the lowest byte of a
@@ -105,6 +119,8 @@ SumAndDifference:
         .section .rodata
 // "\r\n" ends a line as PutNewLine does: CR LF.
 registersTitle: .asciz "The registers, after CMP RCX, RDX:\r\n"
+differenceTitle: .asciz "RCX - RDX, as SUB keeps it: "
+equals:         .asciz " = "
 memoryTitle:    .asciz "16 bytes of memory, as bytes and as doublewords:\r\n"
 frameTitle:     .asciz "The stack frame of SumAndDifference(30, 12):\r\n\r\n"
 frameName:      .asciz "SumAndDifference"

@@ -22,19 +22,68 @@
 #define SAVED_FLAGS SAVED_EFLAGS(%ebp)
 #include "library/asm/interface_flags.inc"
 
-// An argument slot of the caller's, widened as the C routine's parameter type expects.
-.macro LOAD_word slot, register
-  movl \slot, \register
+// The kinds of arguments. COUNT_kind adds what one takes: slots of the caller's
+// (.Lcaller_slots), slots of the C routine's (.Lroutine_slots) and bytes of a place beside
+// the C routine's arguments (.Lplace_bytes). LOAD_kind copies it from the caller's slots
+// at .Lfrom, past SAVED_ARGUMENTS, into the C routine's at .Lto, widened as the routine's
+// parameter type expects, and moves both on.
+.macro COUNT slots, routine_slots, place_bytes=0
+  .set .Lcaller_slots, .Lcaller_slots + \slots
+  .set .Lroutine_slots, .Lroutine_slots + \routine_slots
+  .set .Lplace_bytes, .Lplace_bytes + \place_bytes
 .endm
-.macro LOAD_half slot, register
-  movzwl \slot, \register
+
+.macro LOAD_SLOT load
+  \load SAVED_ARGUMENTS+.Lfrom(%ebp), %eax
+  movl %eax, .Lto(%esp)
+  .set .Lfrom, .Lfrom + 4
+  .set .Lto, .Lto + 4
 .endm
-.macro LOAD_byte slot, register
-  movzbl \slot, \register
+
+.macro COUNT_word
+  COUNT 1, 1
+.endm
+.macro LOAD_word
+  LOAD_SLOT movl
+.endm
+
+.macro COUNT_half
+  COUNT 1, 1
+.endm
+.macro LOAD_half
+  LOAD_SLOT movzwl
+.endm
+
+.macro COUNT_byte
+  COUNT 1, 1
+.endm
+.macro LOAD_byte
+  LOAD_SLOT movzbl
+.endm
+
+// A 64-bit value: two slots, the low half first, on both sides.
+.macro COUNT_wide
+  COUNT 2, 2
+.endm
+.macro LOAD_wide
+  LOAD_SLOT movl
+  LOAD_SLOT movl
+.endm
+
+// Where the packed form puts a 64-bit value: a place of 8 bytes above the C routine's
+// arguments, at .Lplace, from which the result is taken; no slot of the caller's. The
+// last argument, where it is one.
+.macro COUNT_place
+  COUNT 0, 1, 8
+.endm
+.macro LOAD_place
+  leal .Lplace(%esp), %eax
+  movl %eax, .Lto(%esp)
+  .set .Lto, .Lto + 4
 .endm
 
 // The kinds of results: what the C routine left in EAX (and EDX, for a packed result of
-// 64 bits) becomes the caller's registers and flags.
+// 64 bits), and at its place, becomes the caller's registers and flags.
 .macro RESULT_none
 .endm
 
@@ -67,6 +116,15 @@
 .macro RESULT_signed_pair
   movl %eax, SAVED_EAX(%ebp)
   movl %edx, SAVED_EDX(%ebp)
+.endm
+
+// A 64-bit value from its place, in EDX:EAX; the error indicator in the carry flag.
+.macro RESULT_wide_error
+  PUT_CARRY %edx
+  movl .Lplace(%esp), %eax
+  movl %eax, SAVED_EAX(%ebp)
+  movl .Lplace+4(%esp), %eax
+  movl %eax, SAVED_EDX(%ebp)
 .endm
 
 // An answer in EAX and the zero flag as yes_no gives it, an error in the carry flag.
@@ -108,12 +166,16 @@
 
 .macro INTERFACE_ROUTINE name, call, result, kinds:vararg
   .ifc \name,INTERFACE_ONLY
-  .set .Larguments, 0
+  .set .Lcaller_slots, 0
+  .set .Lroutine_slots, 0
+  .set .Lplace_bytes, 0
   .irp kind, \kinds
   .ifnb \kind
-  .set .Larguments, .Larguments + 1
+  COUNT_\kind
   .endif
   .endr
+  // The place above the arguments, 8-aligned, as a 64-bit value is.
+  .set .Lplace, (4 * .Lroutine_slots + 7) & -8
 
   .text
 BEGIN_ROUTINE(\name)
@@ -125,15 +187,14 @@ BEGIN_ROUTINE(\name)
   leal SAVED_EDX(%ebp), %eax
   movl %eax, (%esp)
   .else
-  .if .Larguments
-  subl $((.Larguments * 4 + 15) & -16), %esp
+  .if .Lroutine_slots
+  subl $((.Lplace + .Lplace_bytes + 15) & -16), %esp
   .endif
-  .set .Largument, 0
+  .set .Lfrom, 0
+  .set .Lto, 0
   .irp kind, \kinds
   .ifnb \kind
-  LOAD_\kind SAVED_ARGUMENTS+4*.Largument(%ebp), %eax
-  movl %eax, 4*.Largument(%esp)
-  .set .Largument, .Largument + 1
+  LOAD_\kind
   .endif
   .endr
   .endif
@@ -145,8 +206,8 @@ BEGIN_ROUTINE(\name)
   RESULT_\result
   RESTORE_STATE
   RESTORE_REGISTERS
-  .if .Larguments
-  ret $(4 * .Larguments)
+  .if .Lcaller_slots
+  ret $(4 * .Lcaller_slots)
   .else
   ret
   .endif

@@ -5,6 +5,8 @@
 // each group of routines that a program links together, whose result is a 64-bit
 // integer, which every build returns in registers: EDX:EAX on 32-bit x86, RAX on x86-64.
 // The value lies in the low half, the second part or the error indicator in the high.
+// Where the value itself has 64 bits (or the result has more than two parts), it goes to
+// a place of its own, which the packed form takes as its last argument.
 #pragma once
 
 #include <cstdint>

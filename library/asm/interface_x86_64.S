@@ -1,14 +1,17 @@
 // The assembly interface on x86-64: each routine under its plain name, with one
-// contract (library/include/cotter/cotter_gas.inc says it in full): the arguments in
-// RDI, RSI, RDX and RCX; the results in RAX, RDX and the flags; everything else of the
-// caller's as it was, R8 to R15, the x87, SSE and AVX state included.
+// contract on Linux and Windows alike (library/include/cotter/cotter_gas.inc says it in
+// full): the arguments in RDI, RSI, RDX and RCX; the results in RAX, RDX and the flags;
+// everything else of the caller's as it was, R8 to R15, the x87, SSE and AVX state
+// included. The caller's stack need only be 8-aligned, and no shadow space above the
+// return address is asked of it: on Windows the entry reserves it for the C routine.
 //
 // An entry keeps the caller's flags and general registers on the stack, where the results
 // are put into them; then the rest of the state, in an area of its own
 // (processor_state_x86_64.S). The C routine gets what its convention expects: the
 // direction and alignment-check flags clear, an empty x87 stack with the default control
-// word, MXCSR 1F80h and the stack 16-aligned at the call, which the caller's stack need
-// not be.
+// word, MXCSR 1F80h, its arguments in the registers of the system's C convention
+// (caller_state_x86_64.inc) and the stack 16-aligned at the call, which the caller's
+// stack need not be.
 //
 // The entries come from the table in interface_routines.inc, one routine per object:
 // the file that includes this one names it in INTERFACE_ONLY.
@@ -33,16 +36,25 @@
 .macro LOAD_byte slot, wide, narrow
   movzbl \slot, \narrow
 .endm
+// A 64-bit value, the whole register.
+.macro LOAD_wide slot, wide, narrow
+  movq \slot, \wide
+.endm
+// Where the packed form puts a 64-bit value: the caller's saved RAX. No register of the
+// caller's.
+.macro LOAD_place slot, wide, narrow
+  leaq SAVED_RAX(%rbp), \wide
+.endm
 
 .macro LOAD_ARGUMENT index, kind
   .if \index == 0
-  LOAD_\kind SAVED_RDI(%rbp), %rdi, %edi
+  LOAD_\kind SAVED_RDI(%rbp), C_ARGUMENT_0, C_ARGUMENT_0_32
   .elseif \index == 1
-  LOAD_\kind SAVED_RSI(%rbp), %rsi, %esi
+  LOAD_\kind SAVED_RSI(%rbp), C_ARGUMENT_1, C_ARGUMENT_1_32
   .elseif \index == 2
-  LOAD_\kind SAVED_RDX(%rbp), %rdx, %edx
+  LOAD_\kind SAVED_RDX(%rbp), C_ARGUMENT_2, C_ARGUMENT_2_32
   .else
-  LOAD_\kind SAVED_RCX(%rbp), %rcx, %ecx
+  LOAD_\kind SAVED_RCX(%rbp), C_ARGUMENT_3, C_ARGUMENT_3_32
   .endif
 .endm
 
@@ -97,6 +109,13 @@
   movq %rdx, SAVED_RDX(%rbp)
 .endm
 
+// A 64-bit value, which the packed form has put in the saved RAX already; the error
+// indicator in the carry flag.
+.macro RESULT_wide_error
+  SPLIT
+  PUT_CARRY %edx
+.endm
+
 // An answer in RAX and the zero flag as yes_no gives it, an error in the carry flag.
 .macro RESULT_yes_no_error
   SPLIT
@@ -148,7 +167,7 @@ BEGIN_ROUTINE(\name)
   SAVE_STATE
   .ifc \result,key_poll
   // PollKey's one argument: where the control-key state goes, the saved RDX.
-  leaq SAVED_RDX(%rbp), %rdi
+  leaq SAVED_RDX(%rbp), C_ARGUMENT_0
   .else
   .set .Largument, 0
   .irp kind, \kinds
@@ -159,9 +178,9 @@ BEGIN_ROUTINE(\name)
   .endr
   .endif
   .ifc \call,packed
-  call cotter_Packed\name
+  CALL_C cotter_Packed\name
   .else
-  call cotter_\name
+  CALL_C cotter_\name
   .endif
   RESULT_\result
   RESTORE_STATE

@@ -1,9 +1,10 @@
 // The text walks in vectors of 16 bytes, with the SSE2 instructions that every x86-64
 // processor has: the routines that library/asm/text_walks.hpp declares with the suffix
 // 16. The walks themselves are text_walks_x86_64.inc's, over the instructions of this
-// width below, in rounds of 64 bytes. The calling convention is System V's: arguments in
-// RDI, RSI; the result in EAX (an order in AL and EAX alike). No instruction here has a
-// VEX prefix.
+// width below, in rounds of 64 bytes. The calling convention is the system's C one:
+// arguments in RDI, RSI on Linux, in RCX, RDX on Windows (text_walks_x86_64.inc steps from
+// it into System V's, which the walks are written in); the result in EAX (an order in AL
+// and EAX alike). No instruction here has a VEX prefix.
 #include "library/diag/assembly.inc"
 
 #define VECTOR 16

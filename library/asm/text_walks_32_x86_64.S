@@ -3,7 +3,8 @@
 // ProcessorFeatures holds PROCESSOR_AVX2_USABLE, and this is the one object of the library
 // with VEX-encoded instructions. The walks themselves are text_walks_x86_64.inc's, over
 // the instructions of this width below, in rounds of 128 bytes. The calling convention
-// is System V's: arguments in RDI, RSI; the result in EAX (an order in AL and EAX alike).
+// is the system's C one, as in text_walks_16_x86_64.S; the result in EAX (an order in AL
+// and EAX alike).
 #include "library/diag/assembly.inc"
 
 #define VECTOR 32

@@ -19,6 +19,8 @@ constexpr std::uint8_t HexValueTable[23] = {
 
 constinit std::uint32_t HexAccumulator = 0;
 constinit std::uint8_t HexDigitValue = 0;
+// The running value of GetHex64, as HexAccumulator is GetHex's.
+constinit std::uint64_t Hex64Accumulator = 0;
 
 bool IsBlank(char character) {
   return character == ' ' || character == '\t';
@@ -31,6 +33,25 @@ std::uint8_t HexValueOf(std::uint8_t character) {
   }
   const std::uint32_t index = std::uint32_t{character} - '0';
   return index < sizeof HexValueTable ? HexValueTable[index] : NoHexValue;
+}
+
+// The count characters of the line as hexadecimal digits after its blanks, modulo the
+// width of the accumulator, which holds the running value.
+template <typename Value>
+Result<Value> ConvertHexLine(std::uint32_t count, Value& accumulator) {
+  std::uint32_t at = 0;
+  while (at < count && IsBlank(LineBuffer[at])) {
+    ++at;
+  }
+  if (at == count) {
+    return {0, true};  // an empty line, or only blanks
+  }
+  accumulator = 0;
+  for (; at < count; ++at) {
+    HexDigitValue = HexValueOf(static_cast<std::uint8_t>(LineBuffer[at]));
+    accumulator = accumulator * 16 + HexDigitValue;
+  }
+  return {accumulator, false};
 }
 
 }  // namespace
@@ -58,17 +79,29 @@ Result<std::uint32_t> GetHex() {
   if (ConsoleState.inputEnded) {
     return {0, true};
   }
-  std::uint32_t at = 0;
-  while (at < count && IsBlank(LineBuffer[at])) {
-    ++at;
+  return ConvertHexLine(count, HexAccumulator);
+}
+
+Result<std::uint64_t> GetUnsigned64() {
+  const std::uint32_t count = GetLine(LineBuffer, LineSize);
+  if (ConsoleState.inputEnded) {
+    return {0, true};
   }
-  if (at == count) {
-    return {0, true};  // an empty line, or only blanks
+  return ParseUnsigned64(LineBuffer, count);
+}
+
+Result<std::int64_t> GetSigned64() {
+  const std::uint32_t count = GetLine(LineBuffer, LineSize);
+  if (ConsoleState.inputEnded) {
+    return {0, true};
   }
-  HexAccumulator = 0;
-  for (; at < count; ++at) {
-    HexDigitValue = HexValueOf(static_cast<std::uint8_t>(LineBuffer[at]));
-    HexAccumulator = HexAccumulator * 16 + HexDigitValue;
+  return ParseSigned64(LineBuffer, count);
+}
+
+Result<std::uint64_t> GetHex64() {
+  const std::uint32_t count = GetLine(LineBuffer, LineSize);
+  if (ConsoleState.inputEnded) {
+    return {0, true};
   }
-  return {HexAccumulator, false};
+  return ConvertHexLine(count, Hex64Accumulator);
 }

@@ -9,10 +9,11 @@
 #include <cstdint>
 
 #include "library/library.hpp"
+#include "platform/windows/c_symbols.hpp"
 
 extern "C" [[noreturn]] void ProgramStart() __asm__("ProgramStart");
-// The program's main, by its symbol: C and C++ give main C's name, with its underscore.
-extern "C" int ProgramMain(int argumentCount, char** arguments) __asm__("_main");
+// The program's main, by its symbol: C and C++ give main C's name.
+extern "C" int ProgramMain(int argumentCount, char** arguments) __asm__(C_SYMBOL("main"));
 
 // The constructors of the program's static objects, which the linker lists between
 // ___CTOR_LIST__ (whose first entry is -1) and a null entry: run before main, once. The
@@ -20,9 +21,9 @@ extern "C" int ProgramMain(int argumentCount, char** arguments) __asm__("_main")
 // runtime turns those calls into calls of this (--wrap=__main), for the compiler's own
 // __main would register destructors with a C runtime's atexit. Not named __main here, so
 // that a program with the C runtime keeps the runtime's.
-extern "C" void RunConstructors() __asm__("___wrap___main");
+extern "C" void RunConstructors() __asm__(C_SYMBOL("__wrap___main"));
 using Constructor = void (*)();
-extern "C" Constructor ConstructorList[] __asm__("___CTOR_LIST__");
+extern "C" Constructor ConstructorList[] __asm__(C_SYMBOL("__CTOR_LIST__"));
 
 // The program's manifest (program_manifest.S): referred to here, so that the linker
 // takes it from the archive whenever it takes the entry point.

@@ -125,6 +125,43 @@ void NumberOutput() {
   }
 }
 
+// 64-bit output: the limits of both types, 0 and 1 either way, and the places where the
+// digits and the halves of a value part.
+void NumberOutput64() {
+  Report.Section("64-bit decimal output", Scope::EveryBuild);
+  for (std::uint64_t value :
+       {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{99999999}, std::uint64_t{100000000},
+        std::uint64_t{0xFFFFFFFF}, std::uint64_t{0x100000000}, std::uint64_t{10000000000000000000u},
+        std::uint64_t{UINT64_MAX}}) {
+    Case("PutUnsigned64(" + Number(value) + ")", [&] {
+      PutUnsigned64(value);
+      return Writes();
+    });
+  }
+  for (std::int64_t value :
+       {std::int64_t{0}, std::int64_t{1}, std::int64_t{-1}, std::int64_t{-2147483649},
+        std::int64_t{4294967296}, INT64_MAX, INT64_MIN + 1, INT64_MIN}) {
+    Case("PutSigned64(" + SignedNumber(value) + ")", [&] {
+      PutSigned64(value);
+      return Writes();
+    });
+  }
+
+  Report.Section("64-bit hexadecimal and binary output", Scope::EveryBuild);
+  for (std::uint64_t value : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0xFFFFFFFF},
+                              std::uint64_t{0x100000000}, std::uint64_t{0x0123456789ABCDEF},
+                              std::uint64_t{0x8000000000000001}, std::uint64_t{UINT64_MAX}}) {
+    Case("PutHex64(" + Number(value) + ")", [&] {
+      PutHex64(value);
+      return Writes();
+    });
+    Case("PutBinary64(" + Number(value) + ")", [&] {
+      PutBinary64(value);
+      return Writes();
+    });
+  }
+}
+
 void TextOutput() {
   Report.Section("texts and characters", Scope::EveryBuild);
   Case("PutChar of every byte from 0 to 255", [] {
@@ -146,6 +183,51 @@ void TextOutput() {
   });
 }
 
+// The texts of both widths' parsers.
+const char* const ParsedTexts[] = {"",
+                                   " ",
+                                   "\t",
+                                   "   ",
+                                   "0",
+                                   "-0",
+                                   "+0",
+                                   "7",
+                                   "\t7",
+                                   "42",
+                                   "  42  ",
+                                   " -17",
+                                   "12x34",
+                                   "42abc",
+                                   "12345",
+                                   "  12",
+                                   "-5",
+                                   "  5",
+                                   "-",
+                                   "+",
+                                   "- 5",
+                                   "--5",
+                                   "-+5",
+                                   "+-5",
+                                   "abc",
+                                   "/",
+                                   ":",
+                                   "\xB9",
+                                   "2147483647",
+                                   "2147483648",
+                                   "+2147483648",
+                                   "-2147483647",
+                                   "-2147483648",
+                                   "-02147483648",
+                                   "-2147483649",
+                                   "21474836480",
+                                   "-21474836481",
+                                   "4294967295",
+                                   "4294967296",
+                                   "00004294967295",
+                                   "42949672950",
+                                   "99999999999999999999",
+                                   "  -  ",
+                                   "\t\t-3\t"};
 void NumberParsing() {
   Report.Section("number parsing", Scope::EveryBuild);
   std::string digits;
@@ -153,51 +235,7 @@ void NumberParsing() {
     digits += IsDecimalDigit(static_cast<std::uint8_t>(byte)) ? '1' : '0';
   }
   Report.Case("IsDecimalDigit of bytes 0 to 255", "", digits);
-  const char* texts[] = {"",
-                         " ",
-                         "\t",
-                         "   ",
-                         "0",
-                         "-0",
-                         "+0",
-                         "7",
-                         "\t7",
-                         "42",
-                         "  42  ",
-                         " -17",
-                         "12x34",
-                         "42abc",
-                         "12345",
-                         "  12",
-                         "-5",
-                         "  5",
-                         "-",
-                         "+",
-                         "- 5",
-                         "--5",
-                         "-+5",
-                         "+-5",
-                         "abc",
-                         "/",
-                         ":",
-                         "\xB9",
-                         "2147483647",
-                         "2147483648",
-                         "+2147483648",
-                         "-2147483647",
-                         "-2147483648",
-                         "-02147483648",
-                         "-2147483649",
-                         "21474836480",
-                         "-21474836481",
-                         "4294967295",
-                         "4294967296",
-                         "00004294967295",
-                         "42949672950",
-                         "99999999999999999999",
-                         "  -  ",
-                         "\t\t-3\t"};
-  for (const char* text : texts) {
+  for (const char* text : ParsedTexts) {
     const std::uint32_t length = TextLength(text);
     std::vector<std::uint32_t> lengths{0, 1, 2, length, length + 3};
     for (std::uint32_t index = 0; index < lengths.size(); ++index) {
@@ -214,6 +252,36 @@ void NumberParsing() {
       call += ", " + Number(lengths[index]) + ")";
       Case("ParseUnsigned" + call, [&] { return Outcome(ParseUnsigned(text, lengths[index])); });
       Case("ParseSigned" + call, [&] { return Outcome(ParseSigned(text, lengths[index])); });
+    }
+  }
+}
+
+// The 64-bit parsers on the texts of the 32-bit ones, whose rules they share, and on the
+// limits of their own.
+void NumberParsing64() {
+  Report.Section("64-bit number parsing", Scope::EveryBuild);
+  std::vector<const char*> texts(std::begin(ParsedTexts), std::end(ParsedTexts));
+  for (const char* text :
+       {"9223372036854775807", "+9223372036854775807", "9223372036854775808",
+        "-9223372036854775807", "-9223372036854775808", "-09223372036854775808",
+        "-9223372036854775809", "92233720368547758070", "18446744073709551615",
+        "18446744073709551616", "00018446744073709551615", "184467440737095516150",
+        "18446744073709551610", "18446744073709551609", " \t-1x"}) {
+    texts.push_back(text);
+  }
+  for (const char* text : texts) {
+    const std::uint32_t length = TextLength(text);
+    // The text's own length, and 1, which bounds the blanks' search alone.
+    std::vector<std::uint32_t> lengths{length};
+    if (length != 1) {
+      lengths.push_back(1);
+    }
+    for (const std::uint32_t given : lengths) {
+      std::string call = "(";
+      call += ConformanceReport::Quoted(text);
+      call += ", " + Number(given) + ")";
+      Case("ParseUnsigned64" + call, [&] { return Outcome(ParseUnsigned64(text, given)); });
+      Case("ParseSigned64" + call, [&] { return Outcome(ParseSigned64(text, given)); });
     }
   }
 }
@@ -650,6 +718,26 @@ void LineInput() {
       return unsignedOutcome + "; " + signedOutcome + "; " + Outcome(GetHex());
     });
   }
+  const char* lines64[] = {"",
+                           "  42  ",
+                           "-5",
+                           "xyz",
+                           "ffffffffffffffff",
+                           "123456789abcdef01",
+                           "18446744073709551615",
+                           "18446744073709551616",
+                           "-9223372036854775808",
+                           "9223372036854775808"};
+  for (const char* line : lines64) {
+    Case("GetUnsigned64, GetSigned64 and GetHex64 of " + ConformanceReport::Quoted(line), [&] {
+      platform::simulated::TypeLine(line);
+      platform::simulated::TypeLine(line);
+      platform::simulated::TypeLine(line);
+      const std::string unsignedOutcome = Outcome(GetUnsigned64());
+      const std::string signedOutcome = Outcome(GetSigned64());
+      return unsignedOutcome + "; " + signedOutcome + "; " + Outcome(GetHex64());
+    });
+  }
   Case("GetLine of an overlong line: the calls", [] {
     platform::simulated::TypeLine("abcdef");
     char buffer[4];
@@ -735,8 +823,10 @@ int main(int argumentCount, char** arguments) {
   }
   PutText("");  // the console's set-up, once, before the first case
   NumberOutput();
+  NumberOutput64();
   TextOutput();
   NumberParsing();
+  NumberParsing64();
   TextRoutines();
   RandomNumbers();
   Clock();

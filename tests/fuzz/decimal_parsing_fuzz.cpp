@@ -1,5 +1,6 @@
-// ParseUnsigned and ParseSigned on any text and any length, against a model of the
-// parsing rules: results, error indicators and the message lines written.
+// ParseUnsigned and ParseSigned, and their 64-bit twins, on any text and any length,
+// against a model of the parsing rules: results, error indicators and the message lines
+// written.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "tests/fuzz/fuzz_output.hpp"
 #include "tests/fuzz/parsing_model.hpp"
 
+using parsing_model::Bits64;
 using parsing_model::IsDigit;
 using parsing_model::SignedModel;
 using parsing_model::UnsignedModel;
@@ -38,6 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "ParseSigned's value");
   Require(signedResult.error == signedExpected.error, "ParseSigned's error indicator");
   Require(output.Text() == signedExpected.message, "ParseSigned's message line");
+
+  const OutputOfOneInput output64;
+  const Result<std::uint64_t> unsigned64 = ParseUnsigned64(buffer.data(), length);
+  const parsing_model::Expected unsigned64Expected = UnsignedModel(text, length, Bits64);
+  Require(unsigned64.value == unsigned64Expected.value, "ParseUnsigned64's value");
+  Require(unsigned64.error == unsigned64Expected.error, "ParseUnsigned64's error indicator");
+  Require(output64.Text().empty(), "ParseUnsigned64 writes nothing");
+
+  const Result<std::int64_t> signed64 = ParseSigned64(buffer.data(), length);
+  const parsing_model::Expected signed64Expected = SignedModel(text, length, Bits64);
+  Require(static_cast<std::uint64_t>(signed64.value) == signed64Expected.value,
+          "ParseSigned64's value");
+  Require(signed64.error == signed64Expected.error, "ParseSigned64's error indicator");
+  Require(output64.Text() == signed64Expected.message, "ParseSigned64's message line");
 
   Require(std::string(buffer.data()) == text, "the parsers leave the text as it was");
   for (const char c : text) {

@@ -24,8 +24,18 @@
 namespace {
 
 enum class Source : std::uint8_t { Console, File, Pipe };
-// Mixed: GetLine and PollKey in turns that the input chooses, on a file or a pipe.
-enum class Reader : std::uint8_t { Line, Unsigned, Signed, Hex, Mixed };
+// Mixed: GetLine and PollKey in turns that the input chooses, on a file or a pipe. The
+// 64-bit reads come last, so that the corpus's inputs choose the readers they chose before.
+enum class Reader : std::uint8_t {
+  Line,
+  Unsigned,
+  Signed,
+  Hex,
+  Mixed,
+  Unsigned64,
+  Signed64,
+  Hex64
+};
 
 constexpr std::uint32_t NumericLineSize = 80;
 constexpr char Untouched = '\xA5';
@@ -111,12 +121,13 @@ std::vector<ExpectedRead> RedirectedReads(const std::string& bytes, std::uint32_
 }
 
 struct HexExpected {
-  std::uint32_t value;
+  std::uint64_t value;
   bool error;
   bool valueKnown;  // false: a character outside '0' to 'F' gave a value of the code's choice
 };
 
-HexExpected HexModel(const std::string& line) {
+// Modulo 2^32, or 2^64 for wide.
+HexExpected HexModel(const std::string& line, bool wide) {
   std::size_t place = 0;
   while (place < line.size() && parsing_model::IsBlank(line[place])) {
     ++place;
@@ -124,7 +135,7 @@ HexExpected HexModel(const std::string& line) {
   if (place == line.size()) {
     return {0, true, true};
   }
-  std::uint32_t value = 0;
+  std::uint64_t value = 0;
   for (; place < line.size(); ++place) {
     auto c = static_cast<std::uint8_t>(line[place]);
     if (c > 'F') {
@@ -136,19 +147,37 @@ HexExpected HexModel(const std::string& line) {
     const std::uint32_t digit = c <= '9' ? c - '0' : c >= 'A' ? c - 'A' + 10 : 0xFF;
     value = value * 16 + digit;
   }
-  return {value, false, true};
+  return {wide ? value : value & 0xFFFFFFFFu, false, true};
 }
 
-// The number that the reader gives, in 32 bits without a sign.
-Result<std::uint32_t> ReadNumber(Reader reader) {
-  if (reader == Reader::Unsigned) {
-    return GetUnsigned();
+bool IsWide(Reader reader) {
+  return reader == Reader::Unsigned64 || reader == Reader::Signed64 || reader == Reader::Hex64;
+}
+
+// The number that the reader gives, as the bits of its width.
+Result<std::uint64_t> ReadNumber(Reader reader) {
+  switch (reader) {
+    case Reader::Unsigned: {
+      const Result<std::uint32_t> result = GetUnsigned();
+      return {result.value, result.error};
+    }
+    case Reader::Signed: {
+      const Result<std::int32_t> result = GetSigned();
+      return {static_cast<std::uint32_t>(result.value), result.error};
+    }
+    case Reader::Unsigned64:
+      return GetUnsigned64();
+    case Reader::Signed64: {
+      const Result<std::int64_t> result = GetSigned64();
+      return {static_cast<std::uint64_t>(result.value), result.error};
+    }
+    case Reader::Hex64:
+      return GetHex64();
+    default: {
+      const Result<std::uint32_t> result = GetHex();
+      return {result.value, result.error};
+    }
   }
-  if (reader == Reader::Signed) {
-    const Result<std::int32_t> result = GetSigned();
-    return {static_cast<std::uint32_t>(result.value), result.error};
-  }
-  return GetHex();
 }
 
 void CheckNumericRead(Reader reader, const std::string& line, bool ended) {
@@ -156,23 +185,26 @@ void CheckNumericRead(Reader reader, const std::string& line, bool ended) {
   const auto count = static_cast<std::uint32_t>(line.size());
   platform::simulated::ForgetCalls();
   const std::size_t written = platform::simulated::ConsoleOutput().size();
-  const Result<std::uint32_t> result = ReadNumber(reader);
+  const Result<std::uint64_t> result = ReadNumber(reader);
   const std::string message = platform::simulated::ConsoleOutput().substr(written);
+  const parsing_model::Width& width =
+      IsWide(reader) ? parsing_model::Bits64 : parsing_model::Bits32;
   Require(IsEndOfInput() == ended, "IsEndOfInput after a numeric read");
   if (ended) {
     Require(result.value == 0 && result.error, "no number at the end of the input");
     Require(message.empty(), "no message at the end of the input");
-  } else if (reader == Reader::Hex) {
-    const HexExpected expected = HexModel(line);
+  } else if (reader == Reader::Hex || reader == Reader::Hex64) {
+    const HexExpected expected = HexModel(line, IsWide(reader));
     Require(result.error == expected.error, "GetHex's error indicator");
     Require(!expected.valueKnown || result.value == expected.value, "GetHex's value");
   } else {
-    const parsing_model::Expected expected = reader == Reader::Unsigned
-                                                 ? parsing_model::UnsignedModel(text, count)
-                                                 : parsing_model::SignedModel(text, count);
+    const bool isUnsigned = reader == Reader::Unsigned || reader == Reader::Unsigned64;
+    const parsing_model::Expected expected = isUnsigned
+                                                 ? parsing_model::UnsignedModel(text, count, width)
+                                                 : parsing_model::SignedModel(text, count, width);
     Require(result.value == expected.value && result.error == expected.error,
-            reader == Reader::Unsigned ? "GetUnsigned" : "GetSigned");
-    Require(message == (reader == Reader::Signed ? expected.message : ""), "the reads' messages");
+            isUnsigned ? "GetUnsigned" : "GetSigned");
+    Require(message == (isUnsigned ? "" : expected.message), "the reads' messages");
   }
 }
 
@@ -220,7 +252,7 @@ void CheckMixedReads(const std::string& bytes, std::uint32_t size, std::uint32_t
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const auto source = static_cast<Source>(input.ConsumeIntegralInRange<int>(0, 2));
-  auto reader = static_cast<Reader>(input.ConsumeIntegralInRange<int>(0, 4));
+  auto reader = static_cast<Reader>(input.ConsumeIntegralInRange<int>(0, 7));
   if (reader == Reader::Mixed && source == Source::Console) {
     reader = Reader::Line;  // console keys are events, not typed lines
   }

@@ -1,5 +1,7 @@
 // A model of the decimal parsing rules, written from the rules: what ParseUnsigned and
-// ParseSigned give for a text and a length, and the message line that ParseSigned writes.
+// ParseSigned give for a text and a length, and the message line that ParseSigned writes;
+// the same for ParseUnsigned64 and ParseSigned64, which keep the rules with limits of
+// their own.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,17 @@ struct Expected {
   bool error;
   std::string message;  // what reaches the console
 };
+
+// What sets the parsers of one width apart: their limits and their overflow message.
+struct Width {
+  std::uint64_t mostUnsigned;
+  std::uint64_t mostSignedMagnitude;  // that of the most negative value
+  const char* overflowMessage;
+};
+
+inline constexpr Width Bits32{0xFFFFFFFFu, 0x80000000u, " <32-bit integer overflow>\r\n"};
+inline constexpr Width Bits64{0xFFFFFFFFFFFFFFFFu, 0x8000000000000000u,
+                              " <64-bit integer overflow>\r\n"};
 
 inline bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -33,32 +46,40 @@ inline std::size_t FirstNonBlank(const std::string& text, std::uint32_t length) 
   return std::string::npos;
 }
 
-// The magnitude of the digit run from place on, stopped once it passes limit (then
-// it is limit + 1): every longer run is out of range as well.
-inline std::uint64_t RunMagnitude(const std::string& text, std::size_t place, std::uint64_t limit) {
+struct Magnitude {
+  std::uint64_t value;
+  bool beyond;  // the run passed limit: every longer run is out of range as well
+};
+
+// The magnitude of the digit run from place on, up to limit.
+inline Magnitude RunMagnitude(const std::string& text, std::size_t place, std::uint64_t limit) {
   std::uint64_t magnitude = 0;
   for (; place < text.size() && IsDigit(text[place]); ++place) {
-    magnitude = magnitude * 10 + static_cast<std::uint64_t>(text[place] - '0');
-    if (magnitude > limit) {
-      return limit + 1;
+    const auto digit = static_cast<std::uint64_t>(text[place] - '0');
+    // magnitude * 10 + digit > limit, without going beyond 64 bits to find out.
+    if (magnitude > (limit - digit) / 10) {
+      return {0, true};
     }
+    magnitude = magnitude * 10 + digit;
   }
-  return magnitude;
+  return {magnitude, false};
 }
 
-inline Expected UnsignedModel(const std::string& text, std::uint32_t length) {
+inline Expected UnsignedModel(const std::string& text, std::uint32_t length,
+                              const Width& width = Bits32) {
   const std::size_t first = FirstNonBlank(text, length);
   if (first == std::string::npos) {
     return {0, true, ""};  // length 0 or blanks only
   }
-  const std::uint64_t magnitude = RunMagnitude(text, first, 0xFFFFFFFF);
-  if (magnitude > 0xFFFFFFFF) {
+  const Magnitude magnitude = RunMagnitude(text, first, width.mostUnsigned);
+  if (magnitude.beyond) {
     return {0, true, ""};
   }
-  return {magnitude, false, ""};
+  return {magnitude.value, false, ""};
 }
 
-inline Expected SignedModel(const std::string& text, std::uint32_t length) {
+inline Expected SignedModel(const std::string& text, std::uint32_t length,
+                            const Width& width = Bits32) {
   std::size_t place = FirstNonBlank(text, length);
   if (place == std::string::npos) {
     return {0, false, ""};
@@ -71,14 +92,12 @@ inline Expected SignedModel(const std::string& text, std::uint32_t length) {
   if (place == text.size() || !IsDigit(text[place])) {
     return {0, true, " <invalid integer>\r\n"};
   }
-  const std::uint64_t magnitude = RunMagnitude(text, place, 0x80000000);
-  if (magnitude <= 0x7FFFFFFF) {
-    return {negative ? (0x100000000 - magnitude) & 0xFFFFFFFF : magnitude, false, ""};
+  const Magnitude magnitude = RunMagnitude(text, place, width.mostSignedMagnitude);
+  if (magnitude.beyond || (magnitude.value == width.mostSignedMagnitude && !negative)) {
+    return {0, true, width.overflowMessage};
   }
-  if (negative && magnitude == 0x80000000) {
-    return {0x80000000, false, ""};
-  }
-  return {0, true, " <32-bit integer overflow>\r\n"};
+  // The two's complement of the magnitude, in the width's bits.
+  return {negative ? (0 - magnitude.value) & width.mostUnsigned : magnitude.value, false, ""};
 }
 
 }  // namespace parsing_model

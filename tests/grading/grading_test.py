@@ -1,5 +1,5 @@
 """A grading run of the test class (class/: seven submissions) on the assignment's three
-scripts (assignment/), with the kits of the Windows and the 64-bit Linux build: the
+scripts (assignment/), with the kits of a Windows build and the 64-bit Linux build: the
 table, the JSON and CSV results and the report are right for each submission; no process
 of the run is left; a submission that writes above its folder, in /tmp and in Wine's
 prefix, lists the folders above and connects to the test's port reaches none of them;
@@ -36,7 +36,9 @@ PREFIXES = os.environ.get("CONSOLE_SCRIPT_PREFIXES")
 CLASS = os.path.join(HERE, "class")
 ASSIGNMENT = os.path.join(HERE, "assignment")
 sys.path.insert(0, os.path.join(ROOT, "tools"))
-BUILDS = ("linux-x64", "windows-x86")
+# The 64-bit Linux build and the Windows build whose tests these are.
+BUILDS = tuple(os.environ.get("GRADING_BUILDS", "linux-x64 windows-x86").split())
+WINDOWS_BUILD = BUILDS[1]
 
 # What each submission must get from every script, on both builds.
 EXPECTED = {
@@ -194,7 +196,7 @@ class GradingRun(unittest.TestCase):
     def test_the_table_the_csv_and_the_build_logs(self):
         table = self.whole.stdout
         self.assertRegex(table, r"\nada-good +goodbye +linux-x64 +pass +0 ")
-        self.assertRegex(table, r"\nbob-wrong-answer +goodbye +windows-x86 +fail +3 ")
+        self.assertRegex(table, rf"\nbob-wrong-answer +goodbye +{WINDOWS_BUILD} +fail +3 ")
         self.assertRegex(table, r"\ncyd-does-not-build +greeting +linux-x64 +no-build ")
         with open(os.path.join(self.results, "results.csv"), encoding="utf-8") as text:
             rows = list(csv.DictReader(text))
@@ -202,7 +204,7 @@ class GradingRun(unittest.TestCase):
         self.assertEqual({row["verdict"] for row in rows if row["submission"] == "eve-floods"},
                          {"flood"})
         with open(os.path.join(self.results, "builds", "cyd-does-not-build",
-                               "windows-x86.log"), encoding="utf-8") as log:
+                               f"{WINDOWS_BUILD}.log"), encoding="utf-8") as log:
             self.assertIn("greeting", log.read())  # the compiler's error names it
 
     def test_no_process_of_the_run_is_left(self):

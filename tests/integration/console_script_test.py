@@ -28,7 +28,10 @@ from console_script import picture as svg
 from console_script import sandbox as sandboxes
 from console_script import verdicts
 
-LINUX_X86_PROGRAMS = os.environ.get("LINUX_X86_PROGRAMS")
+# The programs of the Linux build of this Windows build's width, and the two builds' names.
+LINUX_PROGRAMS = os.environ.get("LINUX_PROGRAMS")
+LINUX_BUILD = os.environ.get("LINUX_BUILD", "linux-x86")
+WINDOWS_BUILD = os.environ.get("WINDOWS_BUILD", "windows-x86")
 
 # Under the sanitizers a fault stays the program's, as it is in the other builds.
 ENVIRONMENT = dict(os.environ, ASAN_OPTIONS=":".join(filter(None, [
@@ -413,13 +416,14 @@ class ReadOnlyPrefix(unittest.TestCase):
 @unittest.skipUnless(ON_WINDOWS, "the Windows build's tests run the Linux build's programs too")
 class SameResult(unittest.TestCase):
     def test_of_one_script_on_linux_and_windows(self):
-        if not LINUX_X86_PROGRAMS or not os.path.isdir(LINUX_X86_PROGRAMS):
-            self.skipTest(f"no linux-x86 programs in {LINUX_X86_PROGRAMS}; build them first")
+        if not LINUX_PROGRAMS or not os.path.isdir(LINUX_PROGRAMS):
+            self.skipTest(f"no {LINUX_BUILD} programs in {LINUX_PROGRAMS}; build them first")
         folder = temporary_folder(self)
         names = ["lines", "screen", "keys", "typed-ahead"]
         result = run_tool(*(os.path.join(SCRIPTS, name + ".script") for name in names),
                           "--results", folder,
-                          programs=[f"linux-x86={LINUX_X86_PROGRAMS}", f"windows-x86={PROGRAMS}"])
+                          programs=[f"{LINUX_BUILD}={LINUX_PROGRAMS}",
+                                    f"{WINDOWS_BUILD}={PROGRAMS}"])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         for name in names:
             with self.subTest(script=name):

@@ -161,9 +161,12 @@ class IncludeFiles(unittest.TestCase):
     def test_the_archive_defines_no_name_that_a_program_might_take(self):
         # Its own names, the C++ names in its namespace (_ZN6cotter, local statics
         # _ZZN6cotter and their guards _ZGVZN6cotter, with mingw's i386 underscore in
-        # front), names reserved to the compiler (__), and the start of a program: main
-        # (_main on i386 Windows) and ProgramStart.
-        own = re.compile(r"^(cotter_|_?_Z(?:GV)?Z?N6cotter|__)")
+        # front), names reserved to the compiler (__, and the type information of
+        # function types, _ZTIF and _ZTSF, weak, which the sanitizers' checks of calls
+        # through pointers give every routine), the pointers through which mingw-w64's
+        # x86-64 compiler reaches data of other objects (.refptr.name, which no program can
+        # name), and the start of a program: main (_main on i386 Windows) and ProgramStart.
+        own = re.compile(r"^(cotter_|_?_Z(?:GV)?Z?N6cotter|__|_ZT[IS]F|\.refptr\.(?:cotter_|__))")
         starts = {"main", "_main", "ProgramStart"}
         foreign = {symbol for symbol in strong_archive_symbols() if not own.match(symbol)
                    and symbol not in self.c_names and symbol not in starts}

@@ -3,8 +3,9 @@ or Wine for the Windows build) with redirected input: a tour of every part of th
 library in C99, and the same C program built by the compiler alone with the commands
 that a user types; what C++17 has beyond C; a grader's reading loop until the end of
 the input; a program with a main of its own; the C library's streams beside the
-library. Each ends cleanly, with exit code 0 when its entry routine returns, and its
-output is checked byte for byte (addresses and the system's texts as placeholders)."""
+library; 64-bit values to and from assembly. Each ends cleanly, with exit code 0 when
+its entry routine returns, and its output is checked byte for byte (addresses and the
+system's texts as placeholders)."""
 
 import os
 import re
@@ -45,8 +46,9 @@ def pattern(lines):
     return re.compile(rb"\A" + text.encode("latin-1") + rb"\Z")
 
 
-# A line, a number of each kind, two keys, and then the end.
-TOUR_INPUT = b"line one\r\n42\n-7\nff\nk\x1b"
+# A line, a number of each kind in 32 and in 64 bits, two keys, and then the end.
+TOUR_INPUT = (b"line one\r\n42\n-7\nff\n18446744073709551615\n-9223372036854775808\n"
+              b"FEDCBA9876543210\nk\x1b")
 
 FRAME_LINES = ["", "{hex}  ebp+{digits} (return address)",
                "{hex}  ebp+0 (saved ebp) <--- ebp <--- esp", ""]
@@ -56,12 +58,18 @@ TOUR_LINES = [
     "output: text! 4294967295 -42 +0 4",
     "hexadecimal: DEADBEEF ABCD",
     "binary: 0000 0000 0000 0000 0000 0000 0000 0101|1010 0101",
+    "64 bits: 18446744073709551615 -9223372036854775808 0123456789ABCDEF 1000 0000 0000 0000"
+    " 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0101",
     "digit: yes",
     "parsed: 123 ok -2147483648 ok",
     "bad:  <invalid integer>",
     "+0 error",
+    "parsed 64: 18446744073709551615 ok -9223372036854775808 ok",
+    "bad 64:  <64-bit integer overflow>",
+    "+0 error",
     "line: 8 [line one]",
     "numbers: 42 ok -7 ok 255 ok",
+    "numbers 64: 18446744073709551615 ok -9223372036854775808 ok 18364758544493064720 ok",
     "keys: available k 1B 00 going on",
     "past the end: 0 ended +0 error 00 00 Press any key to continue...",
     "screen: +0x+0 0000",
@@ -138,9 +146,32 @@ class TourInC(unittest.TestCase):
 class TourInCxx(unittest.TestCase):
     def test_results_compare_the_order_is_an_enumeration_and_constants_are_there(self):
         result = run(TOUR_CPP, given=b"42\n-7\n")
-        self.assertEqual(result.stdout, b"\r\nnumbers: yes\r\nend: yes\r\norder: yes\r\n"
+        self.assertEqual(result.stdout, b"\r\nnumbers: yes\r\n64 bits: yes\r\nend: yes\r\norder: yes\r\n"
                          b"stamp: yes\r\nmissing: yes\r\nconstants: 1F 3B 86 6 7 0\r\n")
         self.assertEqual(result.returncode, 0)
+
+
+class WideValuesFromAssembly(unittest.TestCase):
+    """wide_values_*.S: 64-bit values given to the routines and taken from their results
+    in the registers of the build's processor, the same text on every build."""
+
+    def test_each_value_goes_in_and_comes_back_whole(self):
+        result = run(os.environ["WIDE_VALUES"],
+                     given=b"-2\n12345678901234567890\nfedcba9876543210\n")
+        self.assertEqual(result.stdout, b"".join(line + b"\r\n" for line in [
+            b"0123456789ABCDEF",
+            b"-9223372036854775808",
+            b"18446744073709551615",
+            b"0000 0000 0000 0000 0000 0000 0000 0001 1000 0000 0000 0000 0000 0000 0000 0000",
+            b"8000000000000000 -9223372036854775808 9223372036854775808 CF=0",
+            b"FFFFFFFFFFFFFFFF -1 18446744073709551615 CF=0",
+            b" <64-bit integer overflow>",
+            b"0000000000000000 +0 0 CF=1",
+            b"FFFFFFFFFFFFFFFE -2 18446744073709551614 CF=0",
+            b"AB54A98CEB1F0AD2 -6101065172474983726 12345678901234567890 CF=0",
+            b"FEDCBA9876543210 -81985529216486896 18364758544493064720 CF=0",
+            b"0000000000000000 +0 0 CF=1"]))
+        self.assertEqual(result.returncode, 0, result.stderr)
 
 
 class OwnNames(unittest.TestCase):

@@ -10,6 +10,10 @@
   .long \values
 .endm
 
+// A 64-bit argument: two slots, the low half first; a 64-bit result in EDX:EAX.
+#define STATE_VALUE64(high, low) low, high
+#define RESULTS_wide (RESULT_AX | RESULT_DX)
+
 #include "state_calls.inc"
 
 // The registers around a call: the flags, then EAX, ECX, EDX, EBX, ESP, EBP, ESI, EDI

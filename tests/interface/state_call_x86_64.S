@@ -9,6 +9,10 @@
   .quad \values
 .endm
 
+// A 64-bit argument: one register; a 64-bit result in RAX alone.
+#define STATE_VALUE64(high, low) ((high) << 32 | (low))
+#define RESULTS_wide RESULT_AX
+
 #include "state_calls.inc"
 
 // The registers around a call: the flags, then RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI
@@ -25,6 +29,8 @@
 #define R(n) (8 + 8 * (n))
 
 #define DEFAULT_MXCSR 0x1F80
+// The bytes of the stack above the return address that the test fills and compares.
+#define STACK_ABOVE 128
 
   .data
   .globl StateBefore
@@ -142,6 +148,18 @@ CallWithState:
   subq $128, %rsp
   subq %r12, %rsp
   movq %rsp, StateBefore + SP(%rip)
+  // The stack above the return address, filled from the vector pattern and kept as it
+  // was (state_check.c's StateStackAbove).
+  leaq StateVectorPattern(%rip), %rsi
+  leaq StateStackAbove(%rip), %rdx
+  xorl %eax, %eax
+3:
+  movq (%rsi,%rax), %rcx
+  movq %rcx, (%rsp,%rax)
+  movq %rcx, (%rdx,%rax)
+  addq $8, %rax
+  cmpq $STACK_ABOVE, %rax
+  jb 3b
   pushq StateBefore + FLAGS(%rip)
   popfq
   // The flags as they are, with the bits that no program sets.
@@ -171,6 +189,15 @@ CallWithState:
   .irp n, 8, 9, 10, 11, 12, 13, 14, 15
   movq %r\n, StateAfter + R(\n)(%rip)
   .endr
+  // The stack above the return address, as the call left it.
+  leaq StateStackAbove + STACK_ABOVE(%rip), %rdx
+  xorl %eax, %eax
+4:
+  movq (%rsp,%rax), %rcx
+  movq %rcx, (%rdx,%rax)
+  addq $8, %rax
+  cmpq $STACK_ABOVE, %rax
+  jb 4b
 
   fxsave StateVectorsAfter(%rip)
   cmpq $0, StateWide(%rip)

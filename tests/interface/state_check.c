@@ -59,8 +59,20 @@ extern const uint8_t StateVectorsAfter[512] __asm__("StateVectorsAfter");
 extern const uint8_t StateUpperBefore[16 * 16] __asm__("StateUpperBefore");
 extern const uint8_t StateUpperAfter[16 * 16] __asm__("StateUpperAfter");
 extern const uintptr_t StateWide __asm__("StateWide");
-void CallWithState(void* routine, uintptr_t count, const uintptr_t* arguments,
-                   uintptr_t below) __asm__("CallWithState");
+// The assembly of x86-64 is written to System V's convention, on Windows too, where the
+// compiler then keeps what Windows' convention would have the callee keep.
+#if defined(__x86_64__)
+#define STATE_CALL_CONVENTION __attribute__((sysv_abi))
+#else
+#define STATE_CALL_CONVENTION
+#endif
+STATE_CALL_CONVENTION void CallWithState(void* routine, uintptr_t count, const uintptr_t* arguments,
+                                         uintptr_t below) __asm__("CallWithState");
+// On x86-64, the 128 bytes of the caller's stack right above the return address, before
+// and after the call: no routine may write there, the shadow space that Windows' C
+// convention would have a caller leave included.
+enum { StackAboveSize = 128 };
+uint8_t StateStackAbove[2][StackAboveSize] __asm__("StateStackAbove");
 
 #define WIDE_BUILD (sizeof(void*) == 8)
 
@@ -177,6 +189,10 @@ static void Check(const StateCall* call) {
       CompareBytes(call, field->name, field->digits ? Digits[n] : "", StateVectorsBefore + offset,
                    StateVectorsAfter + offset, field->size);
     }
+  }
+  if (WIDE_BUILD) {
+    CompareBytes(call, "the stack above the return address", "", StateStackAbove[0],
+                 StateStackAbove[1], StackAboveSize);
   }
   if (StateWide) {
     for (uint32_t n = 0; n < registerCount; ++n) {

@@ -23,14 +23,17 @@ PROGRAM = os.environ["STATE_CHECK"]
 WINE_RUN = os.environ.get("WINE_RUN")
 CALLS = Path(__file__).resolve().parent / "state_calls.inc"
 
-# Each round reads a line, four numbers and three keys.
-ROUND_INPUT = b"hello\n42\n-7\n1f\n9\nabc"
+# Each round reads a line, seven numbers (three of them of 64 bits) and three keys.
+ROUND_INPUT = (b"hello\n42\n-7\n1f\n18446744073709551615\n-9223372036854775808\n"
+               b"fedcba9876543210\n9\nabc")
 # What each round writes, up to the listings, with the system's text as a pattern. The
 # tail keeps the blank after a quoted program name (as Wine's command line has it).
 ROUND_OUTPUT = re.compile(
     rb"state!\r\n4000000000-42DEADBEEFABCD0000 0000 0000 0000 0000 0000 0000 0101"
-    rb"1010 0101hello <invalid integer>\r\nPress any key to continue...STAT"
-    rb" ?one twostateError 3: [^\r\n]+\r\n")
+    rb"1010 010118446744073709551615-92233720368547758080123456789ABCDEF"
+    rb"1000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0001"
+    rb"hello <invalid integer>\r\n <64-bit integer overflow>\r\n"
+    rb"Press any key to continue...STAT ?one twostateError 3: [^\r\n]+\r\n")
 # The order in which PrintRegisters lists the registers, and their slots in
 # state_check.c's known values.
 LISTED = [("AX", 0), ("BX", 3), ("CX", 1), ("DX", 2), ("SI", 6), ("DI", 7), ("BP", 5)]

@@ -17,14 +17,23 @@ const Routine EveryRoutine[] = {(Routine)ExitProgram,
                                 (Routine)PutHexSized,
                                 (Routine)PutBinary,
                                 (Routine)PutBinarySized,
+                                (Routine)PutUnsigned64,
+                                (Routine)PutSigned64,
+                                (Routine)PutHex64,
+                                (Routine)PutBinary64,
                                 (Routine)GetLine,
                                 (Routine)GetUnsigned,
                                 (Routine)GetSigned,
                                 (Routine)GetHex,
+                                (Routine)GetUnsigned64,
+                                (Routine)GetSigned64,
+                                (Routine)GetHex64,
                                 (Routine)IsEndOfInput,
                                 (Routine)IsDecimalDigit,
                                 (Routine)ParseUnsigned,
                                 (Routine)ParseSigned,
+                                (Routine)ParseUnsigned64,
+                                (Routine)ParseSigned64,
                                 (Routine)PollKey,
                                 (Routine)GetKeyChar,
                                 (Routine)PauseForKey,
@@ -83,6 +92,16 @@ static void ShowSigned(SignedResult result) {
   PutText(result.error ? " error" : " ok");
 }
 
+static void ShowSigned64(Signed64Result result) {
+  PutSigned64(result.value);
+  PutText(result.error ? " error" : " ok");
+}
+
+static void ShowUnsigned64(Unsigned64Result result) {
+  PutUnsigned64(result.value);
+  PutText(result.error ? " error" : " ok");
+}
+
 static void ShowKey(KeyChar key) {
   PutHexSized(key.character, 1);
   PutChar(' ');
@@ -109,6 +128,14 @@ static void ShowOutput(void) {
   PutBinary(5);
   PutChar('|');
   PutBinarySized(0xA5, 1);
+  Show("64 bits");
+  PutUnsigned64(UINT64_MAX);
+  PutChar(' ');
+  PutSigned64(INT64_MIN);
+  PutChar(' ');
+  PutHex64(0x0123456789ABCDEFu);
+  PutChar(' ');
+  PutBinary64((uint64_t)1 << 63 | 5);
 }
 
 static void ShowParsing(void) {
@@ -120,6 +147,12 @@ static void ShowParsing(void) {
   ShowSigned(ParseSigned("-2147483648", 11));
   Show("bad");
   ShowSigned(ParseSigned("x", 1));
+  Show("parsed 64");
+  ShowUnsigned64(ParseUnsigned64("  18446744073709551615", 22));
+  PutChar(' ');
+  ShowSigned64(ParseSigned64("-9223372036854775808", 20));
+  Show("bad 64");
+  ShowSigned64(ParseSigned64("9223372036854775808", 19));
 }
 
 static void ShowInput(void) {
@@ -137,6 +170,12 @@ static void ShowInput(void) {
   ShowSigned(GetSigned());
   PutChar(' ');
   ShowUnsigned(GetHex());
+  Show("numbers 64");
+  ShowUnsigned64(GetUnsigned64());
+  PutChar(' ');
+  ShowSigned64(GetSigned64());
+  PutChar(' ');
+  ShowUnsigned64(GetHex64());
   Show("keys");
   poll = PollKey();
   PutText(poll.available ? "available " : "none ");

@@ -44,7 +44,13 @@ CONSUMER_TARGETS = {"library", "platform", "gtest", "sum", "greet", "beside-prin
                     "own-main", "bare", "bare-static", "both-starts"}
 CXX_TARGETS = {"everyday", "bare-static"}
 ON_WINDOWS = WINE_RUN is not None
-OBJDUMP = shutil.which("i686-w64-mingw32-objdump") if ON_WINDOWS else None
+OBJDUMP = shutil.which(os.environ["OBJDUMP"]) if ON_WINDOWS else None
+# Each other build whose project this install turns away: its toolchain (empty: this
+# machine's own compilers) and what it builds for; on Windows the other width's too.
+OTHER_BUILDS = [(OTHER_TOOLCHAIN, OTHER_BUILDS_FOR)]
+if os.environ.get("OTHER_WINDOWS_TOOLCHAIN"):
+    OTHER_BUILDS.append((os.environ["OTHER_WINDOWS_TOOLCHAIN"],
+                         os.environ["OTHER_WINDOWS_BUILDS_FOR"]))
 
 
 def run(command, **options):
@@ -88,11 +94,12 @@ def imports(path):
 
 # A minimal toolchain file of a user's own for Windows: the system and the compilers,
 # no processor, no search paths; with both compilers or with the C compiler alone.
+MINGW = os.environ.get("MINGW_TARGET", "i686-w64-mingw32")  # the build's compilers' target
 MINIMAL_WINDOWS_TOOLCHAINS = {
     "C and C++": "set(CMAKE_SYSTEM_NAME Windows)\n"
-                 "set(CMAKE_C_COMPILER i686-w64-mingw32-gcc)\n"
-                 "set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++)\n",
-    "C alone": "set(CMAKE_SYSTEM_NAME Windows)\nset(CMAKE_C_COMPILER i686-w64-mingw32-gcc)\n",
+                 f"set(CMAKE_C_COMPILER {MINGW}-gcc)\n"
+                 f"set(CMAKE_CXX_COMPILER {MINGW}-g++)\n",
+    "C alone": f"set(CMAKE_SYSTEM_NAME Windows)\nset(CMAKE_C_COMPILER {MINGW}-gcc)\n",
 }
 
 
@@ -250,16 +257,19 @@ class InstalledPackageTest(unittest.TestCase, ProgramsCheck):
         self.assertIn("defines both main and EntryRoutine", words(both.stderr))
 
     def test_a_project_of_another_build_is_told_what_the_install_is_for(self):
-        build = Path(self.folder.name) / "other-build"
-        configured = configure(build, f"-DCMAKE_PREFIX_PATH={self.prefix}",
-                               toolchain=OTHER_TOOLCHAIN)
-        self.assertNotEqual(configured.returncode, 0)
-        told = words(configured.stderr)
-        self.assertIn(f"built for {BUILT_FOR}, but this project builds for {OTHER_BUILDS_FOR}: "
-                      "configure the project with ", told)
-        if TOOLCHAIN:
-            self.assertIn("-DCMAKE_TOOLCHAIN_FILE=" +
-                          str(self.prefix / "lib" / "cmake" / "cotter" / "toolchain.cmake"), told)
+        for number, (toolchain, builds_for) in enumerate(OTHER_BUILDS):
+            with self.subTest(builds_for=builds_for):
+                build = Path(self.folder.name) / f"other-build-{number}"
+                configured = configure(build, f"-DCMAKE_PREFIX_PATH={self.prefix}",
+                                       toolchain=toolchain)
+                self.assertNotEqual(configured.returncode, 0)
+                told = words(configured.stderr)
+                self.assertIn(f"built for {BUILT_FOR}, but this project builds for "
+                              f"{builds_for}: configure the project with ", told)
+                if TOOLCHAIN:
+                    self.assertIn("-DCMAKE_TOOLCHAIN_FILE=" +
+                                  str(self.prefix / "lib" / "cmake" / "cotter" /
+                                      "toolchain.cmake"), told)
 
     def test_a_project_without_a_compiler_is_told_to_enable_one(self):
         source = Path(self.folder.name) / "no-language"
@@ -400,6 +410,9 @@ class ToolchainTest(unittest.TestCase):
             ("toolchain-windows-x86.cmake", "nothing",
              "i686-w64-mingw32-gcc-posix was not found: the windows-x86 build needs the mingw-w64 "
              "compilers for 32-bit Windows"),
+            ("toolchain-windows-x64.cmake", "nothing",
+             "x86_64-w64-mingw32-gcc-posix was not found: the windows-x64 build needs the "
+             "mingw-w64 compilers for 64-bit Windows"),
             ("toolchain-linux-x86.cmake", "nothing",
              "gcc was not found: the linux-x86 build needs gcc and g++ with their 32-bit libraries"),
             ("toolchain-linux-x86.cmake", "compilers without 32-bit libraries",

@@ -192,7 +192,7 @@ class ReferenceTest(unittest.TestCase):
                     bits = 64 if target == "elf64" else 32
                     mine = bits == BITS
                     if syntax == "nasm":
-                        fmt = "win32" if ON_WINDOWS and mine else target
+                        fmt = f"win{bits}" if ON_WINDOWS and mine else target
                         command = [NASM, "-f", fmt, f"-I{INCLUDE}/", "-o", built, source]
                     else:
                         # Assembled by this build's compiler when it is 32-bit, else by

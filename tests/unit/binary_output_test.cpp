@@ -37,4 +37,41 @@ TEST_F(ConsoleTest, PutBinaryIsPutBinarySizedWithFourBytes) {
   EXPECT_EQ(platform::simulated::ConsoleOutput(), "0000 0000 0000 0000 0000 0000 0000 0000");
 }
 
+struct Binary64Case {
+  std::uint64_t value;
+  const char* text;
+};
+
+class PutBinary64Test : public ConsoleTest, public testing::WithParamInterface<Binary64Case> {};
+
+TEST_P(PutBinary64Test, WritesSixteenGroupsOfFour) {
+  PutBinary64(GetParam().value);
+  EXPECT_THAT(CallsOnceWrittenOut(), ElementsAre(ConsoleWriteOf(GetParam().text)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PutBinary64Test,
+    testing::Values(Binary64Case{0,
+                                 "0000 0000 0000 0000 0000 0000 0000 0000 "
+                                 "0000 0000 0000 0000 0000 0000 0000 0000"},
+                    Binary64Case{0x8000000000000001u,
+                                 "1000 0000 0000 0000 0000 0000 0000 0000 "
+                                 "0000 0000 0000 0000 0000 0000 0000 0001"},
+                    // The bits of the high half above 32, which a 32-bit shift would lose.
+                    Binary64Case{0x00000001F0000000u,
+                                 "0000 0000 0000 0000 0000 0000 0000 0001 "
+                                 "1111 0000 0000 0000 0000 0000 0000 0000"},
+                    Binary64Case{0xA5A5A5A5C3C3C3C3u,
+                                 "1010 0101 1010 0101 1010 0101 1010 0101 "
+                                 "1100 0011 1100 0011 1100 0011 1100 0011"}));
+
+// After the 79 characters of a 64-bit value, a shorter text stands alone.
+TEST_F(ConsoleTest, PutBinarySizedAfterPutBinary64ShowsOnlyItsGroups) {
+  PutBinary64(UINT64_MAX);
+  PutBinarySized(5, 1);
+  const std::string& output = ConsoleOutputOnceWrittenOut();
+  ASSERT_EQ(output.size(), 79u + 9u);
+  EXPECT_EQ(output.substr(79), "0000 0101");
+}
+
 }  // namespace

@@ -33,6 +33,16 @@
 102:
 .endm
 
+// From the arguments of System V's convention to those of Windows'; nothing elsewhere.
+.macro MOVE_TO_WINDOWS_ARGUMENTS
+#ifdef _WIN64
+  movq %rcx, %r9
+  movl %edx, %r8d
+  movl %esi, %edx
+  movl %edi, %ecx
+#endif
+.endm
+
   .text
 
 BEGIN_ROUTINE(SYMBOL(RunFrameRecipe))
@@ -87,11 +97,14 @@ BuildFrame:
 4:
   call ListThroughHelper
   jmp 5f
-// The entries for C: the same places as the others on x86-64.
+// The entries for C: the same places as the others on Linux; on Windows in ECX, EDX,
+// R8D and R9, by its C convention.
 7:
+  MOVE_TO_WINDOWS_ARGUMENTS
   call cotter_PrintStackFrame
   jmp 5f
 8:
+  MOVE_TO_WINDOWS_ARGUMENTS
   call cotter_PrintNamedStackFrame
 5:
   movq %rsp, STACK_POINTER_AFTER_CALL(%rbx)

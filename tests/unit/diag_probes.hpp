@@ -42,7 +42,15 @@ struct RegisterProbeRun {
   RegisterRecord after;
 };
 
-extern "C" void RunRegisterProbe(RegisterProbeRun* run);
+// The probes of x86-64 are written to System V's convention, on Windows too, where the
+// compiler then keeps what Windows' convention would have them keep.
+#if defined(__x86_64__)
+#define PROBE_CONVENTION [[gnu::sysv_abi]]
+#else
+#define PROBE_CONVENTION
+#endif
+
+extern "C" PROBE_CONVENTION void RunRegisterProbe(RegisterProbeRun* run);
 // The return addresses of the probe's two calls of PrintRegisters.
 extern "C" void RegisterProbeFirstReturn();
 extern "C" void RegisterProbeSecondReturn();
@@ -91,6 +99,6 @@ static_assert(offsetof(FrameRecipe, stackPointerBeforeCall) == 28 * MachineWordB
 
 // Pushes the parameters, calls a routine that builds the rest of the frame and makes
 // the listing call, and cleans up.
-extern "C" void RunFrameRecipe(FrameRecipe* recipe);
+extern "C" PROBE_CONVENTION void RunFrameRecipe(FrameRecipe* recipe);
 // The return address of the built frame.
 extern "C" void FrameRecipeReturn();

@@ -59,6 +59,12 @@ TEST_P(EndOfInputTest, EveryReadFindsItAndSaysSo) {
     EXPECT_TRUE(IsEndOfInput());
     EXPECT_EQ(GetHex(), (UnsignedResult{0, true}));
     EXPECT_TRUE(IsEndOfInput());
+    EXPECT_EQ(GetUnsigned64(), (Unsigned64Result{0, true}));
+    EXPECT_TRUE(IsEndOfInput());
+    EXPECT_EQ(GetSigned64(), (Signed64Result{0, true}));
+    EXPECT_TRUE(IsEndOfInput());
+    EXPECT_EQ(GetHex64(), (Unsigned64Result{0, true}));
+    EXPECT_TRUE(IsEndOfInput());
     EXPECT_FALSE(PollKey().available);
     EXPECT_EQ(IsEndOfInput(), GetParam().keysEnd);
     if (GetParam().keysEnd) {
@@ -155,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, CtrlZLineTest, testing::ValuesIn(CtrlZCases),
 // numeric read of such a line sets its error without a message.
 TEST_F(ConsoleTest, ACtrlZLineEndsAReadingLoopOfNumbers) {
   for (const std::string& line :
-       {std::string("3"), std::string("-5"), CtrlZ, CtrlZ, CtrlZ, CtrlZ}) {
+       {std::string("3"), std::string("-5"), CtrlZ, CtrlZ, CtrlZ, CtrlZ, CtrlZ, CtrlZ, CtrlZ}) {
     simulated::TypeLine(line);
   }
   std::vector<SignedResult> results;
@@ -167,6 +173,9 @@ TEST_F(ConsoleTest, ACtrlZLineEndsAReadingLoopOfNumbers) {
   EXPECT_EQ(GetUnsigned(), (UnsignedResult{0, true}));
   EXPECT_EQ(GetSigned(), (SignedResult{0, true}));
   EXPECT_EQ(GetHex(), (UnsignedResult{0, true}));
+  EXPECT_EQ(GetUnsigned64(), (Unsigned64Result{0, true}));
+  EXPECT_EQ(GetSigned64(), (Signed64Result{0, true}));
+  EXPECT_EQ(GetHex64(), (Unsigned64Result{0, true}));
   EXPECT_TRUE(IsEndOfInput());
   EXPECT_EQ(simulated::ConsoleOutput(), "");
 }

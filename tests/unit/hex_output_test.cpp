@@ -42,6 +42,38 @@ TEST_F(ConsoleTest, PutHexSizedAfterALongerTextShowsOnlyItsDigits) {
   EXPECT_EQ(ConsoleOutputOnceWrittenOut(), "FFFFFFFFAB");
 }
 
+struct Hex64Case {
+  std::uint64_t value;
+  const char* text;
+};
+
+class PutHex64Test : public ConsoleTest, public testing::WithParamInterface<Hex64Case> {};
+
+TEST_P(PutHex64Test, WritesSixteenDigits) {
+  PutHex64(GetParam().value);
+  EXPECT_THAT(CallsOnceWrittenOut(), ElementsAre(ConsoleWriteOf(GetParam().text)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PutHex64Test,
+                         testing::Values(Hex64Case{0, "0000000000000000"},
+                                         Hex64Case{1, "0000000000000001"},
+                                         Hex64Case{0xFFFFFFFFu, "00000000FFFFFFFF"},
+                                         Hex64Case{0x100000000u, "0000000100000000"},
+                                         Hex64Case{0x0123456789ABCDEFu, "0123456789ABCDEF"},
+                                         Hex64Case{std::uint64_t{0} - 42, "FFFFFFFFFFFFFFD6"},
+                                         Hex64Case{UINT64_MAX, "FFFFFFFFFFFFFFFF"},
+                                         Hex64Case{0x8000000000000000u, "8000000000000000"}));
+
+// The 16 digits have a buffer of their own: PutHex after PutHex64 shows its eight alone,
+// and PutHex64 after PutHexSized all sixteen.
+TEST_F(ConsoleTest, PutHex64AndPutHexKeepToTheirOwnDigits) {
+  PutHex64(UINT64_MAX);
+  PutHexSized(0xAB, 1);
+  PutHex64(0x2A);
+  PutHex(0x12345678u);
+  EXPECT_EQ(ConsoleOutputOnceWrittenOut(), "FFFFFFFFFFFFFFFFAB000000000000002A12345678");
+}
+
 TEST_F(ConsoleTest, PutHexByteWritesTheHighDigitFirst) {
   PutHexByte(0x2A);
   PutHexByte(0x00);

@@ -1,6 +1,6 @@
-// Decimal output takes its digits two at a time, hexadecimal output a byte's two digits
-// at a time: every digit count, and every byte value at every place, gives the text that
-// one digit at a time gives.
+// Decimal output takes its digits two at a time (64-bit values in pieces of eight digits),
+// hexadecimal output a byte's two digits at a time: every digit count, and every byte
+// value at every place, gives the text that one digit at a time gives.
 #include <string>
 #include <vector>
 
@@ -19,7 +19,7 @@ std::string DecimalOf(std::uint64_t value) {
   return digits;
 }
 
-std::string HexOf(std::uint32_t value, int digitCount) {
+std::string HexOf(std::uint64_t value, int digitCount) {
   std::string digits;
   for (int place = 0; place < digitCount; ++place) {
     digits.insert(digits.begin(), "0123456789ABCDEF"[value & 15]);
@@ -80,6 +80,64 @@ TEST_F(ConsoleTest, PutUnsignedWritesEveryPairOfDigits) {
   EXPECT_EQ(ConsoleOutputOnceWrittenOut(), expected);
 }
 
+// For every digit count from 1 to 20, as above for 64 bits.
+std::vector<std::uint64_t> Values64OfEveryDigitCount() {
+  std::vector<std::uint64_t> values;
+  std::uint64_t smallest = 1;
+  for (int digits = 1; digits <= 20; ++digits) {
+    const std::uint64_t largest = digits == 20 ? UINT64_MAX : smallest * 10 - 1;
+    values.push_back(smallest == 1 ? 0 : smallest);
+    values.push_back(smallest);
+    values.push_back(largest);
+    values.push_back(12345678901234567890u % (largest + (digits == 20 ? 0 : 1)));
+    smallest *= 10;
+  }
+  return values;
+}
+
+TEST_F(ConsoleTest, PutUnsigned64WritesEveryDigitCount) {
+  for (const std::uint64_t value : Values64OfEveryDigitCount()) {
+    platform::simulated::ForgetCalls();
+    PutUnsigned64(value);
+    EXPECT_THAT(CallsOnceWrittenOut(), ElementsAre(ConsoleWriteOf(DecimalOf(value))));
+  }
+}
+
+TEST_F(ConsoleTest, PutSigned64WritesEveryDigitCountWithEitherSign) {
+  for (const std::uint64_t magnitude : Values64OfEveryDigitCount()) {
+    if (magnitude > 0x8000000000000000u) {
+      continue;
+    }
+    const std::string digits = DecimalOf(magnitude);
+    if (magnitude < 0x8000000000000000u) {
+      platform::simulated::ForgetCalls();
+      PutSigned64(static_cast<std::int64_t>(magnitude));
+      EXPECT_THAT(CallsOnceWrittenOut(), ElementsAre(ConsoleWriteOf("+" + digits)));
+    }
+    platform::simulated::ForgetCalls();
+    PutSigned64(static_cast<std::int64_t>(0u - magnitude));
+    EXPECT_THAT(CallsOnceWrittenOut(),
+                ElementsAre(ConsoleWriteOf((magnitude == 0 ? "+" : "-") + digits)));
+  }
+}
+
+// Every pair of digits at every place of a 19-digit value, in each of its pieces of
+// eight digits and in what is left of it.
+TEST_F(ConsoleTest, PutUnsigned64WritesEveryPairAtEveryPlace) {
+  const std::string base = "9876543210123456789";
+  std::string expected;
+  for (std::size_t place = 1; place + 1 < base.size(); place += 2) {
+    for (int pair = 0; pair < 100; ++pair) {
+      std::string digits = base;
+      digits[place] = static_cast<char>('0' + pair / 10);
+      digits[place + 1] = static_cast<char>('0' + pair % 10);
+      PutUnsigned64(std::stoull(digits));
+      expected += digits;
+    }
+  }
+  EXPECT_EQ(ConsoleOutputOnceWrittenOut(), expected);
+}
+
 // Every byte value in every byte of the value, at each size.
 TEST_F(ConsoleTest, PutHexSizedWritesEveryByteAtEveryPlace) {
   std::string expected;
@@ -92,6 +150,19 @@ TEST_F(ConsoleTest, PutHexSizedWritesEveryByteAtEveryPlace) {
         PutHexSized(value, size);
         expected += HexOf(value, static_cast<int>(2 * size));
       }
+    }
+  }
+  EXPECT_EQ(ConsoleOutputOnceWrittenOut(), expected);
+}
+
+TEST_F(ConsoleTest, PutHex64WritesEveryByteAtEveryPlace) {
+  std::string expected;
+  for (std::uint32_t place = 0; place < 8; ++place) {
+    for (std::uint64_t byte = 0; byte < 256; ++byte) {
+      const std::uint64_t value =
+          (0x5A3C96E1F00D7B24u & ~(std::uint64_t{0xFF} << 8 * place)) | byte << 8 * place;
+      PutHex64(value);
+      expected += HexOf(value, 16);
     }
   }
   EXPECT_EQ(ConsoleOutputOnceWrittenOut(), expected);

@@ -45,6 +45,29 @@ def is_windows_program(path):
         return False
 
 
+def is_64_bit_windows_program(path):
+    """A PE32+ image: the magic of its optional header is 20B."""
+    try:
+        with open(path, "rb") as program:
+            header = program.read(4096)
+    except OSError:
+        return False
+    place = int.from_bytes(header[0x3C:0x40], "little")
+    return header[place:place + 4] == b"PE\0\0" and header[place + 24:place + 26] == b"\x0b\x02"
+
+
+def loader(program):
+    """What starts the program: the wine command, but for a 64-bit program the 64-bit
+    loader itself where there is one. Debian's wine command starts the 32-bit loader,
+    which hands a 64-bit program to a process of its own and waits for it, so that the
+    process started would not be the program the tool watches."""
+    if is_64_bit_windows_program(program):
+        for candidate in (shutil.which("wine64"), "/usr/lib/wine/wine64", "/usr/lib64/wine/wine64"):
+            if candidate and os.access(candidate, os.X_OK):
+                return candidate
+    return shutil.which("wine")
+
+
 class WinePrefix:
     def __init__(self, folder):
         self.folder = os.path.abspath(folder)  # Wine takes no other
@@ -61,7 +84,7 @@ class WinePrefix:
         return environment
 
     def command(self, program, arguments):
-        wine = shutil.which("wine")
+        wine = loader(program)
         if wine is None:
             raise RuntimeError("wine is not installed: a Windows program needs it")
         return [wine, program, *arguments]

@@ -47,9 +47,13 @@ enum class Handle : uintptr_t;
 
 typedef cotter::Result<uint32_t> UnsignedResult;
 typedef cotter::Result<int32_t> SignedResult;
+typedef cotter::Result<uint64_t> Unsigned64Result;
+typedef cotter::Result<int64_t> Signed64Result;
 // Complete before the routines below return them, as a C struct is.
 static_assert(sizeof(UnsignedResult) == 2 * sizeof(uint32_t));
 static_assert(sizeof(SignedResult) == 2 * sizeof(int32_t));
+static_assert(sizeof(Unsigned64Result) > sizeof(uint64_t));
+static_assert(sizeof(Signed64Result) > sizeof(int64_t));
 
 // The order of two texts.
 enum class Order : int8_t { Less = -1, Equal = 0, Greater = 1 };
@@ -71,6 +75,14 @@ typedef struct SignedResult {
   int32_t value;
   bool error;
 } SignedResult;
+typedef struct Unsigned64Result {
+  uint64_t value;
+  bool error;
+} Unsigned64Result;
+typedef struct Signed64Result {
+  int64_t value;
+  bool error;
+} Signed64Result;
 
 // The order of two texts: OrderLess, OrderEqual or OrderGreater.
 typedef int8_t Order;
@@ -208,6 +220,13 @@ void PutBinary(uint32_t value) __asm__("cotter_PutBinary");
 // digits in groups of four separated by one blank.
 void PutBinarySized(uint32_t value, uint32_t size) __asm__("cotter_PutBinarySized");
 
+// The same for 64-bit values, on every build: up to 20 decimal digits (PutSigned64 after
+// its sign), exactly 16 hexadecimal digits, 64 binary digits in 16 groups of four.
+void PutUnsigned64(uint64_t value) __asm__("cotter_PutUnsigned64");
+void PutSigned64(int64_t value) __asm__("cotter_PutSigned64");
+void PutHex64(uint64_t value) __asm__("cotter_PutHex64");
+void PutBinary64(uint64_t value) __asm__("cotter_PutBinary64");
+
 // ----- Console input -----------------------------------------------------------
 
 // Reads one line into buffer: size is the most characters the console read may
@@ -227,6 +246,11 @@ uint32_t GetLine(char* buffer, uint32_t size) __asm__("cotter_GetLine");
 UnsignedResult GetUnsigned(void) __asm__("cotter_GetUnsigned");
 SignedResult GetSigned(void) __asm__("cotter_GetSigned");
 UnsignedResult GetHex(void) __asm__("cotter_GetHex");
+// The same for 64-bit values: as ParseUnsigned64 and ParseSigned64 give them, and
+// hexadecimal digits modulo 2^64, more than 16 keeping the last 16.
+Unsigned64Result GetUnsigned64(void) __asm__("cotter_GetUnsigned64");
+Signed64Result GetSigned64(void) __asm__("cotter_GetSigned64");
+Unsigned64Result GetHex64(void) __asm__("cotter_GetHex64");
 // True when the last read of standard input (a line, a number, a key) found the end of
 // the input: redirected input at its end, a console line that begins with Ctrl+Z, or a
 // console that can give no more. False again once a read delivers something.
@@ -241,6 +265,12 @@ bool IsDecimalDigit(uint8_t character) __asm__("cotter_IsDecimalDigit");
 // " <invalid integer>" or " <32-bit integer overflow>" with CR LF on bad input.
 UnsignedResult ParseUnsigned(const char* text, uint32_t length) __asm__("cotter_ParseUnsigned");
 SignedResult ParseSigned(const char* text, uint32_t length) __asm__("cotter_ParseSigned");
+// The same for 64-bit values, taking the same texts, up to 18446744073709551615 and from
+// -9223372036854775808 to 9223372036854775807; ParseSigned64 writes " <invalid integer>"
+// or " <64-bit integer overflow>" with CR LF on bad input.
+Unsigned64Result ParseUnsigned64(const char* text,
+                                 uint32_t length) __asm__("cotter_ParseUnsigned64");
+Signed64Result ParseSigned64(const char* text, uint32_t length) __asm__("cotter_ParseSigned64");
 
 // ----- Keyboard events ---------------------------------------------------------
 

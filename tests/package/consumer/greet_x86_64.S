@@ -1,18 +1,17 @@
-// Writes a greeting and a number, and returns: the process ends with code 0.
+// Writes a greeting and a number, and returns: the process ends with code 0. One
+// source for 64-bit Linux and 64-bit Windows: the routines under their plain names take
+// their arguments in the same registers on both.
+#include <cotter/cotter_gas.inc>
         .intel_syntax noprefix
         .text
-        .globl EntryRoutine
 EntryRoutine:
-        sub     rsp, 8
         lea     rdi, [rip + greeting]
-        call    cotter_PutText
+        call    PutText
         mov     edi, -42
-        call    cotter_PutSigned
-        call    cotter_PutNewLine
-        add     rsp, 8
+        call    PutSigned
+        call    PutNewLine
         ret
 
-        .section .rodata
+        .data
 greeting:
         .asciz  "greet: "
-        .section .note.GNU-stack, "", @progbits
