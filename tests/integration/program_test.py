@@ -52,7 +52,7 @@ class RedirectedOutput(unittest.TestCase):
         closed = subprocess.run(command(), stdin=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                 timeout=60, pass_fds=(), close_fds=True,
                                 preexec_fn=lambda: os.close(1))
-        self.assertEqual(closed.returncode, 0)
+        self.assertEqual(closed.returncode, 0, closed.stderr.decode(errors="replace"))
         with open("/dev/full", "wb") as full:
             result = subprocess.run(command(), stdin=subprocess.DEVNULL, stdout=full, timeout=60)
         self.assertEqual(result.returncode, 0)
