@@ -168,7 +168,8 @@ class KitTest(unittest.TestCase):
                 self.assertEqual(built.returncode, 0, built.stdout.decode() + built.stderr.decode())
                 ran = run_program(self.own / f"{Path(name).stem}{EXE}", arguments)
                 ran_lines = sorted(ran.stdout.replace(b"\r\n", b"\n").decode().splitlines())
-                self.assertEqual((ran_lines, ran.returncode), (output, code))
+                self.assertEqual((ran_lines, ran.returncode), (output, code),
+                                 ran.stderr.decode(errors="replace"))
         (self.own / "both.c").write_bytes((consumer / "both_starts.c").read_bytes())
         both = self.make("-f", self.kit / "Makefile", "both", cwd=self.own)
         self.assertNotEqual(both.returncode, 0)
