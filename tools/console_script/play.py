@@ -492,6 +492,10 @@ class Player:
             raise StopScript(f"expected the program to end with exit code {step.code}; it "
                              f"had not ended after {seconds_text(timeout)} s: it hangs or "
                              "waits for input, and was killed", cause="hang")
+        # What it wrote last may reach the terminal's other side a moment after its
+        # end (on a busy machine, and under Wine through its console host): the steps
+        # after this one see the screen it left.
+        self.run.settle(CLOSING_TIME)
         if status < 0 or status != exit_status_of(step.code):
             raise CheckFailed(f"expected exit code {step.code}; the program "
                               f"{self.describe_end()}")
