@@ -99,3 +99,7 @@ add_custom_target(kit
           -P ${CMAKE_CURRENT_BINARY_DIR}/make-kit.cmake
   COMMENT "Making the kit ${kit_name}.zip" VERBATIM)
 add_dependencies(kit cotter)
+# The kit installs, beside the archive, what a Windows program without a C runtime links.
+if(TARGET cotter_without_c_runtime_file)
+  add_dependencies(kit cotter_without_c_runtime_file)
+endif()
