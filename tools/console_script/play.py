@@ -371,7 +371,10 @@ class Player:
                 self.prefix.prepare(server=sandbox is None)
             except (OSError, RuntimeError) as error:
                 raise StopScript(f"Wine cannot be made ready: {error}") from None
-            command = self.prefix.command(path, step.arguments)
+            try:
+                command = self.prefix.command(path, step.arguments)
+            except RuntimeError as error:
+                raise StopScript(str(error)) from None
             environment = self.prefix.environment(environment, own_server=sandbox is not None)
         else:
             command = [path, *step.arguments]

@@ -56,15 +56,21 @@ def is_64_bit_windows_program(path):
     return header[place:place + 4] == b"PE\0\0" and header[place + 24:place + 26] == b"\x0b\x02"
 
 
+def sixty_four_bit_loader():
+    """Wine's 64-bit loader, where Wine's 64-bit part is installed."""
+    for candidate in (shutil.which("wine64"), "/usr/lib/wine/wine64", "/usr/lib64/wine/wine64"):
+        if candidate and os.access(candidate, os.X_OK):
+            return candidate
+    return None
+
+
 def loader(program):
     """What starts the program: the wine command, but for a 64-bit program the 64-bit
     loader itself where there is one. Debian's wine command starts the 32-bit loader,
     which hands a 64-bit program to a process of its own and waits for it, so that the
     process started would not be the program the tool watches."""
-    if is_64_bit_windows_program(program):
-        for candidate in (shutil.which("wine64"), "/usr/lib/wine/wine64", "/usr/lib64/wine/wine64"):
-            if candidate and os.access(candidate, os.X_OK):
-                return candidate
+    if is_64_bit_windows_program(program) and sixty_four_bit_loader():
+        return sixty_four_bit_loader()
     return shutil.which("wine")
 
 
@@ -87,7 +93,20 @@ class WinePrefix:
         wine = loader(program)
         if wine is None:
             raise RuntimeError("wine is not installed: a Windows program needs it")
+        if is_64_bit_windows_program(program) and self.is_32_bit_only():
+            raise RuntimeError(
+                f"the Wine prefix {self.path} was made before Wine's 64-bit part was "
+                "installed and runs 32-bit programs alone: the tool makes it anew, as one "
+                "that runs both, at the next run that finds no other run using it")
         return [wine, program, *arguments]
+
+    def is_32_bit_only(self):
+        """Made by a Wine without its 64-bit part: its registry says so at its head."""
+        try:
+            with open(os.path.join(self.path, "system.reg"), errors="replace") as registry:
+                return "#arch=win32" in registry.read(4096)
+        except OSError:
+            return False
 
     def prepare(self, server=True):
         """Makes the prefix if it is new, and starts its server and helpers: before
@@ -100,7 +119,11 @@ class WinePrefix:
             # Waits while the last user before stops the server.
             fcntl.flock(self._use, fcntl.LOCK_SH)
         with self._setting_up():
-            if not os.path.exists(os.path.join(self.path, READY_MARK)):
+            # A prefix that runs 32-bit programs alone is made anew once Wine's 64-bit
+            # part is there, unless another run is using it (its server runs).
+            if not os.path.exists(os.path.join(self.path, READY_MARK)) or (
+                    self.is_32_bit_only() and sixty_four_bit_loader()
+                    and not self.server_running()):
                 self._make()
             if server and not self.server_running():
                 self._quietly(["wineserver", "-p60"])
