@@ -147,6 +147,15 @@ class KitTest(unittest.TestCase):
             hello.write_bytes(kept)
         self.assertNotEqual(wrong.returncode, 0)
         self.assertIn("hello: failed: its output differs", wrong.stdout.decode())
+        # A run that cannot start the program: what it said is shown under the case.
+        # (RUN is split at blanks, as a command and its options are.)
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        refusing = Path(folder.name) / "refusing-run"
+        refusing.write_text("#!/bin/sh\necho \"cannot start $1 here\" >&2\nexit 1\n")
+        refusing.chmod(0o755)
+        refused = self.make("check", f"RUN={refusing}").stdout.decode()
+        self.assertRegex(refused, r"hello: failed: exit code 1, not 0\n    cannot start \S*hello")
 
     def test_makefile_builds_programs_of_ones_own_elsewhere(self):
         consumer = SOURCE_DIRECTORY / "tests/package/consumer"
