@@ -1,10 +1,10 @@
-"""A program run in a real console: a pane of a private tmux server.
+"""A program run in a real console: a pane of a private tmux server, in which
+run-benchmarks measures what a key wait costs.
 
 Under Wine the pane gives the program a real Wine console; on Linux it gives it a
 terminal. The pane's command reports the program's exit code to a file and signals
 its end, then stays, so that the screen can still be read after the program ended.
-The tests drive their consoles through tools/console-script; bench/run-benchmarks
-still measures the key wait in such a pane.
+(The tests drive their consoles through tools/console-script.)
 """
 
 import os
