@@ -12,15 +12,22 @@
 //
 // The entries come from the table in interface_routines.inc, one routine per object:
 // the file that includes this one names it in INTERFACE_ONLY.
+//
+// The results go into the caller's saved EAX, EDX and flags (interface_result_kinds.inc).
+#define RESULT_REGISTER %eax
+#define SECOND_REGISTER %edx
+#define SAVED_RESULT SAVED_EAX(%ebp)
+#define SAVED_SECOND SAVED_EDX(%ebp)
+#define SAVED_FLAGS SAVED_EFLAGS(%ebp)
+
 #include "library/assembly/assembly.inc"
 #include "library/assembly/caller_state_i386.inc"
+#include "library/interface/interface_flags.inc"
+#include "library/interface/interface_result_kinds.inc"
 
 #ifndef INTERFACE_ONLY
 #error "INTERFACE_ONLY names the routine whose entry this object holds"
 #endif
-
-#define SAVED_FLAGS SAVED_EFLAGS(%ebp)
-#include "library/interface/interface_flags.inc"
 
 // The kinds of arguments. COUNT_kind adds what one takes: slots of the caller's
 // (.Lcaller_slots), slots of the C routine's (.Lroutine_slots) and bytes of a place beside
@@ -82,86 +89,21 @@
   .set .Lto, .Lto + 4
 .endm
 
-// The kinds of results: what the C routine left in EAX (and EDX, for a packed result of
-// 64 bits), and at its place, becomes the caller's registers and flags.
-.macro RESULT_none
+// What the kinds of results ask of this processor: the C routine returns a packed result
+// of 64 bits in EDX:EAX, and a 32-bit value fills the whole register already.
+.macro SPLIT
+.endm
+.macro WIDEN_UNSIGNED narrow
+.endm
+.macro WIDEN_SIGNED narrow, whole
 .endm
 
-.macro RESULT_value
-  movl %eax, SAVED_EAX(%ebp)
-.endm
-
-.macro RESULT_half
-  movzwl %ax, %eax
-  movl %eax, SAVED_EAX(%ebp)
-.endm
-
-// A bool: 1 or 0 in EAX, and the zero flag clear for 1.
-.macro RESULT_yes_no
-  movzbl %al, %eax
-  movl %eax, SAVED_EAX(%ebp)
-  PUT_ZERO %eax
-.endm
-
-// The value in EAX, the error indicator in the carry flag.
-.macro RESULT_value_error
-  movl %eax, SAVED_EAX(%ebp)
-  PUT_CARRY %edx
-.endm
-
-.macro RESULT_signed_error
-  RESULT_value_error
-.endm
-
-.macro RESULT_signed_pair
-  movl %eax, SAVED_EAX(%ebp)
-  movl %edx, SAVED_EDX(%ebp)
-.endm
-
-// A 64-bit value from its place, in EDX:EAX; the error indicator in the carry flag.
-.macro RESULT_wide_error
-  PUT_CARRY %edx
+// A 64-bit value from its place, in EDX:EAX.
+.macro TAKE_WIDE_PLACE
   movl .Lplace(%esp), %eax
   movl %eax, SAVED_EAX(%ebp)
   movl .Lplace+4(%esp), %eax
   movl %eax, SAVED_EDX(%ebp)
-.endm
-
-// An answer in EAX and the zero flag as yes_no gives it, an error in the carry flag.
-.macro RESULT_yes_no_error
-  movl %eax, SAVED_EAX(%ebp)
-  PUT_CARRY %edx
-  PUT_ZERO %eax
-.endm
-
-// A handle, and the carry flag set for the one that stands for no file.
-.macro RESULT_handle
-  movl %eax, SAVED_EAX(%ebp)
-  cmpl $-1, %eax
-  sete %al
-  PUT_CARRY %eax
-.endm
-
-// The key in EAX, whether there was one in the zero flag; the control-key state is in
-// the saved EDX already.
-.macro RESULT_key_poll
-  movl %eax, SAVED_EAX(%ebp)
-  PUT_ZERO %edx
-.endm
-
-// The two bytes where the texts part, compared: the caller gets every flag of the
-// comparison, and the order in EAX as -1, 0 or 1.
-.macro RESULT_order
-  cmpb %dl, %al
-  pushfl
-  movl $0, %eax
-  seta %al
-  sbbl $0, %eax
-  movl %eax, SAVED_EAX(%ebp)
-  popl %eax
-  andl $ARITHMETIC_FLAGS, %eax
-  andl $~ARITHMETIC_FLAGS, SAVED_EFLAGS(%ebp)
-  orl %eax, SAVED_EFLAGS(%ebp)
 .endm
 
 .macro INTERFACE_ROUTINE name, call, result, kinds:vararg

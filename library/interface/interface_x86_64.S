@@ -15,15 +15,22 @@
 //
 // The entries come from the table in interface_routines.inc, one routine per object:
 // the file that includes this one names it in INTERFACE_ONLY.
+//
+// The results go into the caller's saved RAX, RDX and flags (interface_result_kinds.inc).
+#define RESULT_REGISTER %rax
+#define SECOND_REGISTER %rdx
+#define SAVED_RESULT SAVED_RAX(%rbp)
+#define SAVED_SECOND SAVED_RDX(%rbp)
+#define SAVED_FLAGS SAVED_RFLAGS(%rbp)
+
 #include "library/assembly/assembly.inc"
 #include "library/assembly/caller_state_x86_64.inc"
+#include "library/interface/interface_flags.inc"
+#include "library/interface/interface_result_kinds.inc"
 
 #ifndef INTERFACE_ONLY
 #error "INTERFACE_ONLY names the routine whose entry this object holds"
 #endif
-
-#define SAVED_FLAGS SAVED_RFLAGS(%rbp)
-#include "library/interface/interface_flags.inc"
 
 // An argument register of the caller's, from its saved copy, widened as the C routine's
 // parameter type expects.
@@ -58,105 +65,23 @@
   .endif
 .endm
 
-// A packed result of 64 bits in its two halves, EAX and EDX.
+// What the kinds of results ask of this processor. A packed result of 64 bits in its two
+// halves, EAX and EDX.
 .macro SPLIT
   movq %rax, %rdx
   shrq $32, %rdx
 .endm
 
-// The kinds of results: what the C routine left in RAX becomes the caller's registers
-// and flags. A 32-bit value fills RAX as its type says: zero- or sign-extended.
-.macro RESULT_none
+// A 32-bit value fills its whole register as its type says: zero- or sign-extended.
+.macro WIDEN_UNSIGNED narrow
+  movl \narrow, \narrow
+.endm
+.macro WIDEN_SIGNED narrow, whole
+  movslq \narrow, \whole
 .endm
 
-.macro RESULT_value
-  movl %eax, %eax
-  movq %rax, SAVED_RAX(%rbp)
-.endm
-
-.macro RESULT_half
-  movzwl %ax, %eax
-  movq %rax, SAVED_RAX(%rbp)
-.endm
-
-// A bool: 1 or 0 in RAX, and the zero flag clear for 1.
-.macro RESULT_yes_no
-  movzbl %al, %eax
-  movq %rax, SAVED_RAX(%rbp)
-  PUT_ZERO %eax
-.endm
-
-// The value in RAX, the error indicator in the carry flag.
-.macro RESULT_value_error
-  SPLIT
-  movl %eax, %eax
-  movq %rax, SAVED_RAX(%rbp)
-  PUT_CARRY %edx
-.endm
-
-.macro RESULT_signed_error
-  SPLIT
-  movslq %eax, %rax
-  movq %rax, SAVED_RAX(%rbp)
-  PUT_CARRY %edx
-.endm
-
-.macro RESULT_signed_pair
-  SPLIT
-  movslq %eax, %rax
-  movslq %edx, %rdx
-  movq %rax, SAVED_RAX(%rbp)
-  movq %rdx, SAVED_RDX(%rbp)
-.endm
-
-// A 64-bit value, which the packed form has put in the saved RAX already; the error
-// indicator in the carry flag.
-.macro RESULT_wide_error
-  SPLIT
-  PUT_CARRY %edx
-.endm
-
-// An answer in RAX and the zero flag as yes_no gives it, an error in the carry flag.
-.macro RESULT_yes_no_error
-  SPLIT
-  movl %eax, %eax
-  movq %rax, SAVED_RAX(%rbp)
-  PUT_CARRY %edx
-  PUT_ZERO %eax
-.endm
-
-// A handle, and the carry flag set for the one that stands for no file.
-.macro RESULT_handle
-  movq %rax, SAVED_RAX(%rbp)
-  cmpq $-1, %rax
-  sete %al
-  PUT_CARRY %eax
-.endm
-
-// The key in RAX, whether there was one in the zero flag; the control-key state is in
-// the saved RDX already.
-.macro RESULT_key_poll
-  SPLIT
-  movl %eax, %eax
-  movq %rax, SAVED_RAX(%rbp)
-  PUT_ZERO %edx
-.endm
-
-// The two bytes where the texts part, compared: the caller gets every flag of the
-// comparison, and the order in RAX as -1, 0 or 1.
-.macro RESULT_order
-  SPLIT
-  cmpb %dl, %al
-  pushfq
-  movl $0, %eax
-  seta %al
-  sbbl $0, %eax
-  movslq %eax, %rax
-  movq %rax, SAVED_RAX(%rbp)
-  popq %rax
-  andl $ARITHMETIC_FLAGS, %eax
-  andl $~ARITHMETIC_FLAGS, SAVED_RFLAGS(%rbp)
-  orl %eax, SAVED_RFLAGS(%rbp)
+// A 64-bit value, which the packed form has put in the saved RAX already.
+.macro TAKE_WIDE_PLACE
 .endm
 
 .macro INTERFACE_ROUTINE name, call, result, kinds:vararg
