@@ -115,6 +115,8 @@ END_SYMBOL(\name)
   .endif
 .endm
 
+// The table, whose rows expand INTERFACE_ROUTINE: after it, as the assembler wants a
+// macro defined before its use.
 #include "library/interface/interface_routines.inc"
 
 END_OF_SOURCE

@@ -207,6 +207,8 @@
   movl %eax, SHORT_LENGTH_32
 .endm
 
+// The walks themselves, which expand the instructions above: after them, as the
+// assembler wants a macro defined before its use.
 #include "library/text/x86/text_walks_x86_64.inc"
 
 END_OF_SOURCE
