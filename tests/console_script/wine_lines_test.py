@@ -15,7 +15,7 @@ def taken(pieces):
     """What the screen gets and Wine's lines, the output read in the given pieces."""
     shown, lines, held, at_line_start = b"", [], b"", True
     for piece in pieces:
-        rest, found, held = runner.wine_lines_out(held + piece, at_line_start)
+        rest, found, held = runner.wine_lines_out(held + piece, at_line_start or bool(held))
         shown += rest
         lines += found
         if rest:
@@ -25,11 +25,14 @@ def taken(pieces):
 
 class WineLines(unittest.TestCase):
     def test_a_fault_report_cut_anywhere_is_taken_out_whole(self):
-        output = b"held\r\n" + FAULT + b"after\r\n"
-        for cut in range(1, len(output)):
-            with self.subTest(cut=cut):
-                self.assertEqual(taken([output[:cut], output[cut:]]),
-                                 (b"held\r\nafter\r\n", [LINE]))
+        # As Wine's console shows it: the console host shows the cursor again at the
+        # line's start before Wine writes.
+        for before in (b"held\r\n", b"\x1b[?25lready\r\r\n\x1b[?25h"):
+            output = before + FAULT + b"after\r\n"
+            for cut in range(1, len(output)):
+                with self.subTest(before=before, cut=cut):
+                    self.assertEqual(taken([output[:cut], output[cut:]]),
+                                     (before + b"after\r\n", [LINE]))
 
     def test_the_program_s_own_text_is_kept(self):
         cases = [  # the output, in pieces

@@ -35,15 +35,21 @@ _runs = itertools.count(1)
 # Wine's own lines on the terminal, written around the console host: its report of a
 # fault, and what it says as it makes a prefix. They are not the program's screen.
 WINE_MARK = b"wine: "
-WINE_START = re.compile(rb"(?:(?<=[\r\n])|\A)wine: ")
+# A line's start, past the console host's sequences there (it shows the cursor again
+# before Wine writes), then Wine's mark.
+CONTROL_SEQUENCE = rb"\x1b\[[0-9;?]*[A-Za-z]"
+WINE_START = re.compile(rb"(?:(?<=[\r\n])|\A)(?:" + CONTROL_SEQUENCE + rb")*(wine: )")
+LINE_START_SO_FAR = re.compile(rb"(?:" + CONTROL_SEQUENCE + rb")*(?P<rest>.*)", re.DOTALL)
+UNENDED_SEQUENCE = re.compile(rb"\x1b(?:\[[0-9;?]*)?")
 
 
 def wine_lines_out(data, at_line_start):
     """Takes Wine's own lines (at a line's start, from "wine: " to the line feed) out of
     what the terminal got: gives the rest, Wine's lines, and the end of data held back
     for the next read, where a line at its start has not ended and may be Wine's (one
-    read may end inside a line, the next read hold the rest). at_line_start: whether
-    data begins a line."""
+    read may end inside a line, the next read hold the rest: given again before that
+    read, it begins where a line of Wine's may). at_line_start: whether data begins a
+    line."""
     rest, lines = bytearray(), []
     place = 0
     while True:
@@ -52,7 +58,7 @@ def wine_lines_out(data, at_line_start):
             found = WINE_START.search(data, 1)
         if found is None:
             break
-        start = found.start()
+        start = found.start(1)
         line_end = data.find(b"\n", start)
         rest += data[place:start]
         if line_end < 0:
@@ -62,8 +68,10 @@ def wine_lines_out(data, at_line_start):
     tail = data[place:]
     cut = max(tail.rfind(b"\r"), tail.rfind(b"\n")) + 1
     last = tail[cut:]
-    if last and WINE_MARK.startswith(last) and (cut > 0 or place > 0 or at_line_start):
-        return bytes(rest + tail[:cut]), lines, last
+    if last and (cut > 0 or place > 0 or at_line_start):
+        so_far = LINE_START_SO_FAR.fullmatch(last).group("rest")
+        if WINE_MARK.startswith(so_far) or UNENDED_SEQUENCE.fullmatch(so_far):
+            return bytes(rest + tail[:cut]), lines, last
     return bytes(rest + tail), lines, b""
 
 # Processes that Wine starts for itself, whichever program asked: not the program's. In
@@ -199,8 +207,9 @@ class ProgramRun:
             self.output += kept
             self.events.append((self.elapsed(), "out", bytes(kept)))
         if self.on_wine:
-            data, lines, self._held = wine_lines_out(self._held + bytes(data),
-                                                     self._at_line_start)
+            # What was held back begins where a line of Wine's may begin.
+            data, lines, self._held = wine_lines_out(
+                self._held + bytes(data), self._at_line_start or bool(self._held))
             self.wine_lines += lines
         self._show(bytes(data))
         self._show_held_at_close()
