@@ -117,13 +117,21 @@ inline void PutBytes(const char* bytes, std::uint32_t count) {
 // Writes out what is held, or has the C runtime's stream write out what it holds.
 void WriteGatheredOutput();
 
-// What every routine does first that waits (for input, a key, a box, time), changes the
-// screen, the cursor or the colours, or ends the program: all output so far reaches the
-// system before.
-inline void FlushOutput() {
+// Writes out what the library holds, and what the C runtime's stream holds once the
+// library has joined it.
+inline void FlushHeldOutput() {
   if (Gathered.length != 0 || ConsoleState.outputJoinsRuntime) {
     WriteGatheredOutput();
   }
+}
+
+// What every routine does first that waits (for input, a key, time), changes the
+// screen, the cursor or the colours, or ends the program: all output so far reaches the
+// system before, printf's too. The console is made sure of first, so that what printf
+// put in the C runtime's stream goes out even before the library's first output.
+inline void FlushOutput() {
+  EnsureConsole();
+  FlushHeldOutput();
 }
 
 // The hexadecimal digit of d, 0 to 15.

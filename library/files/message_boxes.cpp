@@ -14,14 +14,16 @@ constexpr char AskYesNoCaption[] = " ";
 
 }  // namespace
 
+// A box needs no console, and fetches none: what the library has written goes out
+// before it.
 void ShowMessage(const char* text, const char* caption) {
-  FlushOutput();
+  FlushHeldOutput();
   platform::MessageBoxA(platform::NO_HANDLE, text,
                         caption != nullptr ? caption : ShowMessageCaption, platform::MB_OK);
 }
 
 std::int32_t AskYesNo(const char* text, const char* caption) {
-  FlushOutput();
+  FlushHeldOutput();
   return platform::MessageBoxA(platform::NO_HANDLE, text,
                                caption != nullptr ? caption : AskYesNoCaption,
                                platform::MB_YESNO | platform::MB_ICONQUESTION);

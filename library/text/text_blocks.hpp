@@ -272,11 +272,11 @@ struct WordBlocks {
     std::uint32_t word;  // bit 7 set in every marked byte
   };
 
-  // Exact for the first zero byte: a borrow runs only from a zero byte into the bytes
-  // after it.
+  // Exact for every byte, with no borrow between them: a subtraction of 1 from each byte
+  // would borrow from a zero byte into the byte after it, and a zero before the text in
+  // its block would mark a byte 01 of the text as its terminator.
   [[gnu::always_inline]] static Marks ZeroMarks(Block block) {
-    const std::uint32_t word = block;
-    return {(word - EveryByte<std::uint32_t>(1)) & ~word & EveryByte<std::uint32_t>(0x80)};
+    return {~NonZeroMarks(block).word & EveryByte<std::uint32_t>(0x80)};
   }
 
   [[gnu::always_inline]] static Marks StopMarks(Block first, Block second) {

@@ -1,7 +1,7 @@
 """The tool's Wine prefix and the width of a Windows program: a prefix made before
 Wine's 64-bit part was installed runs 32-bit programs alone, so a 64-bit program is
 refused on it with the reason, where a 32-bit one starts; such a prefix is made anew
-once nothing uses it."""
+once nothing uses it, and so is one whose making was cut short."""
 
 import os
 import tempfile
@@ -67,6 +67,19 @@ class PrefixWidth(unittest.TestCase):
                                                     lambda: running))
                 self.prefix.prepare(server=False)
                 self.assertEqual(made, expected)
+
+
+    def test_a_prefix_whose_making_was_cut_short_is_made_again(self):
+        # The mark of a making that a full disk cut short, with no registry.
+        with open(os.path.join(self.prefix.path, wine.READY_MARK), "w"):
+            pass
+        made = []
+        self.enterContext(mock.patch.object(self.prefix, "_make", lambda: made.append(1)))
+        self.enterContext(mock.patch.object(self.prefix, "server_running", lambda: True))
+        self.prefix.prepare(server=False)
+        self.registry("#arch=win64")
+        self.prefix.prepare(server=False)
+        self.assertEqual(made, [1])
 
 
 if __name__ == "__main__":

@@ -53,6 +53,16 @@ class InTheOrderWritten(unittest.TestCase):
                 self.assertEqual(out.read(), expected())
                 self.assertEqual(result.returncode, status)
 
+    def test_printf_before_any_output_of_the_library_is_written_before_its_wait(self):
+        # The program sleeps 3 s after its printf: the text comes while it sleeps.
+        program = subprocess.Popen(command("wait"), stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(program.wait)
+        first = program.stdout.read1()
+        still_sleeping = program.poll() is None
+        rest = program.stdout.read()
+        self.assertEqual((first + rest, still_sleeping), (b"printf before a wait", True))
+
     @unittest.skipIf(ON_WINDOWS, "a Wine console shows its screen, not the program's bytes")
     def test_on_a_terminal(self):
         for end, status in ENDS:

@@ -319,4 +319,36 @@ TEST(RuntimeOutput, IsWrittenOutBeforeEveryWait) {
   });
 }
 
+// What printf wrote before any output of the library's is written out by the first
+// routine that waits or changes the screen, as the library's own would be.
+TEST(RuntimeOutput, IsWrittenOutBeforeTheFirstWaitThatComesBeforeAnyOutputOfTheLibrary) {
+  struct FirstCall {
+    const char* name;
+    void (*call)();
+  };
+  const FirstCall calls[] = {
+      {"SleepMilliseconds", [] { SleepMilliseconds(1); }},
+      {"GetLine",
+       [] {
+         char line[8];
+         GetLine(line, sizeof line);
+       }},
+      {"GetSigned", [] { GetSigned(); }},
+      {"SetColors", [] { SetColors(0x1F); }},
+      {"ClearScreen", [] { ClearScreen(); }},
+      {"MoveCursor", [] { MoveCursor(1, 1); }},
+  };
+  for (const FirstCall& first : calls) {
+    SCOPED_TRACE(first.name);
+    InFreshProcess([&first] {
+      platform::simulated::SetRuntimeOutput(true);
+      platform::simulated::TypeLine("7");
+      platform::simulated::WriteWithRuntime("Name? ");
+      first.call();
+      EXPECT_EQ(platform::simulated::ConsoleOutput().substr(0, 6), "Name? ");
+      EXPECT_EQ(platform::simulated::RuntimeOutputHeld(), "");
+    });
+  }
+}
+
 }  // namespace

@@ -327,3 +327,28 @@ TEST(TextBlockPlaces, TextTrimTrailingAtEveryPlace) {
 }
 
 }  // namespace
+
+// A zero byte in the block just before a text must not end the text at a byte 01 of it:
+// the borrow of a zero into the byte after it would mark that 01 as a terminator.
+TEST(TextBlockPlaces, BytesOfOneAfterAZeroBeforeTheText) {
+  static const char Ones[] = "\1\1a\1b";  // trimmed of its trailing 'b': "\1\1a\1"
+  for (const WalkChoice& walk : WalkChoices()) {
+    const ForcedWalk forced(walk);
+    SCOPED_TRACE(walk.name);
+    for (std::size_t place = 1; place < 40; ++place) {
+      alignas(64) char buffer[96] = {};
+      char* text = buffer + place;
+      std::memcpy(text, Ones, sizeof Ones);
+      ASSERT_EQ(TextLength(text), 5u) << "place " << place;
+      char copy[8];
+      std::memset(copy, 0x7F, sizeof copy);
+      TextCopy(text, copy);
+      ASSERT_EQ(std::memcmp(copy, Ones, sizeof Ones), 0) << "place " << place;
+      ASSERT_EQ(Sign(TextCompare(text, "\1\1a\1c")), -1) << "place " << place;
+      TextToUpper(text);
+      ASSERT_EQ(std::memcmp(text, "\1\1A\1B", 6), 0) << "place " << place;
+      TextTrimTrailing(text, 'B');
+      ASSERT_EQ(std::memcmp(text, "\1\1A\1", 5), 0) << "place " << place;
+    }
+  }
+}

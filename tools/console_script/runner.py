@@ -34,7 +34,45 @@ _runs = itertools.count(1)
 
 # Wine's own lines on the terminal, written around the console host: its report of a
 # fault, and what it says as it makes a prefix. They are not the program's screen.
-WINE_LINE = re.compile(rb"(?:(?<=[\r\n])|^)wine: [^\r\n]*(?:\r*\n)?")
+WINE_MARK = b"wine: "
+# A line's start, past the console host's sequences there (it shows the cursor again
+# before Wine writes), then Wine's mark.
+CONTROL_SEQUENCE = rb"\x1b\[[0-9;?]*[A-Za-z]"
+WINE_START = re.compile(rb"(?:(?<=[\r\n])|\A)(?:" + CONTROL_SEQUENCE + rb")*(wine: )")
+LINE_START_SO_FAR = re.compile(rb"(?:" + CONTROL_SEQUENCE + rb")*(?P<rest>.*)", re.DOTALL)
+UNENDED_SEQUENCE = re.compile(rb"\x1b(?:\[[0-9;?]*)?")
+
+
+def wine_lines_out(data, at_line_start):
+    """Takes Wine's own lines (at a line's start, from "wine: " to the line feed) out of
+    what the terminal got: gives the rest, Wine's lines, and the end of data held back
+    for the next read, where a line at its start has not ended and may be Wine's (one
+    read may end inside a line, the next read hold the rest: given again before that
+    read, it begins where a line of Wine's may). at_line_start: whether data begins a
+    line."""
+    rest, lines = bytearray(), []
+    place = 0
+    while True:
+        found = WINE_START.search(data, place)
+        if found is not None and found.start() == 0 and not at_line_start:
+            found = WINE_START.search(data, 1)
+        if found is None:
+            break
+        start = found.start(1)
+        line_end = data.find(b"\n", start)
+        rest += data[place:start]
+        if line_end < 0:
+            return bytes(rest), lines, data[start:]
+        lines.append(data[start:line_end].rstrip(b"\r").decode("utf-8", "replace"))
+        place = line_end + 1
+    tail = data[place:]
+    cut = max(tail.rfind(b"\r"), tail.rfind(b"\n")) + 1
+    last = tail[cut:]
+    if last and (cut > 0 or place > 0 or at_line_start):
+        so_far = LINE_START_SO_FAR.fullmatch(last).group("rest")
+        if WINE_MARK.startswith(so_far) or UNENDED_SEQUENCE.fullmatch(so_far):
+            return bytes(rest + tail[:cut]), lines, last
+    return bytes(rest + tail), lines, b""
 
 # Processes that Wine starts for itself, whichever program asked: not the program's. In
 # the sandbox the program's run has a server of its own too.
@@ -68,6 +106,8 @@ class ProgramRun:
         self.output_size = 0
         self.last_output_at = None  # when output came last
         self.wine_lines = []  # Wine's own lines, taken out of the output
+        self._held = b""  # the start of a line that may be Wine's, not yet shown
+        self._at_line_start = True  # what the screen was given last ended a line
         self.stop_when_flooded = False  # a wait ends once the program has flooded
         self.mark = f"{os.getpid()}-{next(_runs)}-{os.urandom(4).hex()}"
         environment = dict(environment, **{MARK: self.mark})
@@ -138,6 +178,9 @@ class ProgramRun:
         takes all there is, up to a screen-check's worth of a flood."""
         wait = max(0.0, min(deadline - time.monotonic(), 0.05))
         if not select.select([self.master], [], [], wait)[0]:
+            # Nothing more came: what was held back is the program's.
+            self._show(self._held)
+            self._held = b""
             return
         data = bytearray()
         while len(data) < READ_BATCH:
@@ -155,6 +198,7 @@ class ProgramRun:
                 break
             data += piece
         if not data:
+            self._show_held_at_close()
             return
         self.last_output_at = time.monotonic()
         self.output_size += len(data)
@@ -162,11 +206,23 @@ class ProgramRun:
         if kept:
             self.output += kept
             self.events.append((self.elapsed(), "out", bytes(kept)))
-        if self.on_wine and b"wine: " in data:
-            self.wine_lines += [line.decode("utf-8", "replace").rstrip()
-                                for line in WINE_LINE.findall(bytes(data))]
-            data = WINE_LINE.sub(b"", bytes(data))
-        self.screen.feed(bytes(data))
+        if self.on_wine:
+            # What was held back begins where a line of Wine's may begin.
+            data, lines, self._held = wine_lines_out(
+                self._held + bytes(data), self._at_line_start or bool(self._held))
+            self.wine_lines += lines
+        self._show(bytes(data))
+        self._show_held_at_close()
+
+    def _show_held_at_close(self):
+        if self.terminal_closed:
+            self._show(self._held)
+            self._held = b""
+
+    def _show(self, data):
+        if data:
+            self._at_line_start = data[-1:] in (b"\r", b"\n")
+            self.screen.feed(data)
 
     @property
     def flooded(self):

@@ -121,7 +121,7 @@ class WinePrefix:
         with self._setting_up():
             # A prefix that runs 32-bit programs alone is made anew once Wine's 64-bit
             # part is there, unless another run is using it (its server runs).
-            if not os.path.exists(os.path.join(self.path, READY_MARK)) or (
+            if not self.is_ready() or (
                     self.is_32_bit_only() and sixty_four_bit_loader()
                     and not self.server_running()):
                 self._make()
@@ -141,8 +141,16 @@ class WinePrefix:
         # The server of the making ends a few seconds after it; one that stays is
         # started after it.
         self._quietly(["wineserver", "-w"])
+        if not os.path.exists(os.path.join(self.path, "system.reg")):
+            raise RuntimeError(f"wineboot could not make the prefix {self.path} (is the "
+                               "disk full?)")
         with open(os.path.join(self.path, READY_MARK), "w"):
             pass
+
+    def is_ready(self):
+        """Made whole: a making cut short (a full disk) leaves no registry, or no mark."""
+        return all(os.path.exists(os.path.join(self.path, name))
+                   for name in (READY_MARK, "system.reg"))
 
     def _quietly(self, command):
         subprocess.run(command, env=self.environment(os.environ), stdin=subprocess.DEVNULL,

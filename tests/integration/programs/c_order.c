@@ -5,7 +5,8 @@
  * still held at the end. The first argument says how it ends: "return" from main (the
  * default), "exit" through the C library's exit (status 3), "library" through
  * ExitProgram (status 4); the second how many lines of printf go between the two library
- * texts (200 by default). */
+ * texts (200 by default). "wait" writes with printf alone and then sleeps 3 s: before
+ * any output of the library, its sleep has the C library's stream written out first. */
 #include <cotter/cotter.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -15,6 +16,11 @@ int main(int argumentCount, char** arguments) {
   const char* end = argumentCount > 1 ? arguments[1] : "return";
   const int many = argumentCount > 2 ? atoi(arguments[2]) : 200;
   int line;
+  if (strcmp(end, "wait") == 0) {
+    printf("printf before a wait");
+    SleepMilliseconds(3000);
+    return 0;
+  }
   PutText("1 library\r\n");
   printf("2 printf\n");
   puts("3 puts");
