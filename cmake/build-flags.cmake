@@ -27,9 +27,9 @@ endif()
 
 # Is this a 64-bit build? The listings show full-width values there.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(BUILD_IS_64_BIT ON)
+  set(COTTER_IS_64_BIT ON)
 else()
-  set(BUILD_IS_64_BIT OFF)
+  set(COTTER_IS_64_BIT OFF)
 endif()
 
 # On 32-bit Linux, 64-bit file offsets and times: files past 2 GiB, and a clock that
@@ -38,14 +38,14 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
   # A project that makes 32-bit code by its C and C++ flags alone (-m32, no toolchain
   # file) gives its assembler none: the library's i386 sources get the flag here.
-  if(NOT BUILD_IS_64_BIT AND NOT CMAKE_ASM_FLAGS MATCHES "-m32")
+  if(NOT COTTER_IS_64_BIT AND NOT CMAKE_ASM_FLAGS MATCHES "-m32")
     add_compile_options($<$<COMPILE_LANGUAGE:ASM>:-m32>)
   endif()
 endif()
 
 # Does this build run under the sanitizers? Their run-time cannot be linked statically.
 if(CMAKE_EXE_LINKER_FLAGS MATCHES "-fsanitize")
-  set(BUILD_HAS_SANITIZERS ON)
+  set(COTTER_HAS_SANITIZERS ON)
 else()
-  set(BUILD_HAS_SANITIZERS OFF)
+  set(COTTER_HAS_SANITIZERS OFF)
 endif()

@@ -61,7 +61,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
 -Wl,--wrap=__main -Wl,--subsystem,console -Wl,--gc-sections \
 \${libdir}/cotter/without-c-runtime.obj ${cotter_pkgconfig_program} -lkernel32 -luser32 \
 -lgcc")
-elseif(BUILD_IS_64_BIT)
+elseif(COTTER_IS_64_BIT)
   set(cotter_pkgconfig_libs "${cotter_pkgconfig_program}")
 else()
   # The flags of the build itself: a program of 32-bit code, loaded at one address.
@@ -87,7 +87,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cotter.pc
 # lib/cmake/cotter/toolchain.cmake -DCMAKE_PREFIX_PATH=<prefix>.
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(cotter_toolchain ${PROJECT_SOURCE_DIR}/cmake/toolchain-${cotter_build_name}.cmake)
-elseif(NOT BUILD_IS_64_BIT)
+elseif(NOT COTTER_IS_64_BIT)
   set(cotter_toolchain ${PROJECT_SOURCE_DIR}/cmake/toolchain-linux-x86.cmake)
 endif()
 if(DEFINED cotter_toolchain)

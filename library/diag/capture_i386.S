@@ -12,8 +12,8 @@
 // EDX and the flags, expect the direction and alignment-check flags clear, and get the
 // stack aligned to 16 bytes at the call, which the captures see to, as their callers need
 // not.
-#include "library/diag/assembly.inc"
-#include "library/asm/caller_state_i386.inc"
+#include "library/assembly/assembly.inc"
+#include "library/assembly/caller_state_i386.inc"
 
   .text
 

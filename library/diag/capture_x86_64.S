@@ -10,8 +10,8 @@
 // registers and the flags (on Windows they keep RSI, RDI and XMM6 to XMM15), expect the
 // direction and alignment-check flags clear, and get the stack aligned to 16 bytes at the
 // call, which the captures see to, as their callers need not.
-#include "library/diag/assembly.inc"
-#include "library/asm/caller_state_x86_64.inc"
+#include "library/assembly/assembly.inc"
+#include "library/assembly/caller_state_x86_64.inc"
 
   .text
 

@@ -1,7 +1,7 @@
 // Texts, single characters and line ends.
 #include "library/internal.hpp"
 #include "library/library.hpp"
-#include "library/output/text_length.hpp"
+#include "library/text/text_length.hpp"
 
 namespace {
 

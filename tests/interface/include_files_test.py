@@ -19,7 +19,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 INCLUDE = ROOT / "library" / "include" / "cotter"
-TABLE = ROOT / "library" / "asm" / "interface_routines.inc"
+TABLE = ROOT / "library" / "interface" / "interface_routines.inc"
 # The routines that are the program's, not the library's: it defines them.
 PROGRAM_ROUTINES = {"EntryRoutine"}
 # The listings, whose plain entries are not in the table but have objects of their own.

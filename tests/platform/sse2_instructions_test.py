@@ -1,11 +1,11 @@
 """The 32-bit library's code for SSE2 stays where only a processor that has it runs it.
 
 A 32-bit build is compiled for processors without SSE2, and one source,
-asm/text_walks_16_i386.S, is written for those with it: its routines are called only once
-the processor has been asked. No routine of any other object of the library names a vector
-register (an XMM register of SSE or an MMX one): no compiled code, whatever its options or
-its inline routines, and no other assembly. In that object every routine does, and none is
-one that the linker may take from it for callers elsewhere.
+library/text/x86/text_walks_16_i386.S, is written for those with it: its routines are
+called only once the processor has been asked. No routine of any other object of the
+library names a vector register (an XMM register of SSE or an MMX one): no compiled code,
+whatever its options or its inline routines, and no other assembly. In that object every
+routine does, and none is one that the linker may take from it for callers elsewhere.
 
     LIBRARY=path/to/libcotter_library.a python3 -m unittest -v sse2_instructions_test
 """

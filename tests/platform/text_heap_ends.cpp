@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "library/asm/processor_features.hpp"
 #include "library/library.hpp"
+#include "library/processor/processor_features.hpp"
 #include "tests/unit/text_walk_choices.hpp"
 
 namespace {

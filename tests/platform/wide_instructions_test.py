@@ -1,12 +1,12 @@
 """The library's code for 256-bit vectors stays where only a processor that has them runs it.
 
-One source, asm/text_walks_32_x86_64.S, is written for such processors, and its routines
-are called only once the processor has been asked. No routine of any other object of the
-library holds an instruction with a VEX prefix: not the walks in 16-byte vectors, which
-every 64-bit processor runs, nor any compiled code (a compiler option or an inline routine
-kept once per program would bring such instructions to every caller). In that object,
-every routine does, and none is one that the linker may take from it for callers
-elsewhere.
+One source, library/text/x86/text_walks_32_x86_64.S, is written for such processors, and
+its routines are called only once the processor has been asked. No routine of any other
+object of the library holds an instruction with a VEX prefix: not the walks in 16-byte
+vectors, which every 64-bit processor runs, nor any compiled code (a compiler option or an
+inline routine kept once per program would bring such instructions to every caller). In
+that object, every routine does, and none is one that the linker may take from it for
+callers elsewhere.
 
 One routine elsewhere may hold them: the assembly interface's save of its caller's state
 runs VZEROUPPER after its XSAVE, on the branch that it takes only when the processor has

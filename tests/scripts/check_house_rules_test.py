@@ -29,6 +29,11 @@ CASES = [
      "#include <stdbool.h>\n#include <stdint.h>\n", None),
     ("a standard header in the library", "library/output/console.cpp", 2,
      "#include <cstdint>\n\n", None),
+    ("a processor test in the assembly interface", "library/interface/interface_results.hpp",
+     11, "#if defined(__x86_64__)\n#endif\n", None),
+    ("a processor test beside the assembly interface", "library/assembly/processor.hpp", 0,
+     "#pragma once\n#if defined(__x86_64__)\n#endif\n",
+     "library/assembly/processor.hpp:2: tests __x86_64__"),
 ]
 
 

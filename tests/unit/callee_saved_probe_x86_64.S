@@ -4,7 +4,7 @@
 // convention has a routine keep, and gives the bits of those that changed: RBX, RBP, R12
 // to R15 and RSP (bits 0 to 6), and on Windows RSI, RDI (7, 8) and XMM6 to XMM15 (9 to
 // 18).
-#include "library/diag/assembly.inc"
+#include "library/assembly/assembly.inc"
 
 // The stack below the six saved registers: the shadow space of the call, the stack
 // pointer before it, and the vector registers after it.

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "library/asm/processor_features.hpp"
-#include "library/asm/text_walks.hpp"
+#include "library/processor/processor_features.hpp"
+#include "library/text/text_walks.hpp"
 
 extern "C" [[gnu::sysv_abi]] std::uint32_t ChangedByCall(const void* function, std::uintptr_t first,
                                                          std::uintptr_t second);

@@ -1,7 +1,7 @@
 // The frame builder of the unit tests on 32-bit x86 (diag_probes.hpp):
 // RunFrameRecipe(FrameRecipe* recipe) builds a real frame slot by slot, with the
 // values of the recipe, and lists it from inside.
-#include "library/diag/assembly.inc"
+#include "library/assembly/assembly.inc"
 
 // The fields of a recipe.
 #define PARAMETER_COUNT 0

@@ -2,7 +2,7 @@
 // RunFrameRecipe(FrameRecipe* recipe) builds a real frame slot by slot, with the
 // values of the recipe, and lists it from inside. The parameters are stack slots above
 // the return address, where a caller stores the arguments after the sixth.
-#include "library/diag/assembly.inc"
+#include "library/assembly/assembly.inc"
 
 // The fields of a recipe.
 #define PARAMETER_COUNT 0

@@ -1,6 +1,6 @@
 // The register probe of the unit tests on 32-bit x86 (diag_probes.hpp):
 // RunRegisterProbe(RegisterProbeRun* run).
-#include "library/diag/assembly.inc"
+#include "library/assembly/assembly.inc"
 
 // Where the records lie in the run, and the registers in a record.
 #define LOAD 0

@@ -1,7 +1,7 @@
 // The register probe of processor_features_test.cpp on x86-64:
 // ChangedByAskProcessorFeatures() calls AskProcessorFeatures with a pattern in every
 // register that a C routine must keep, and returns the bits of them that changed.
-#include "library/diag/assembly.inc"
+#include "library/assembly/assembly.inc"
 
   .text
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "library/asm/processor_features.hpp"
+#include "library/processor/processor_features.hpp"
 
 extern "C" std::uintptr_t ChangedByAskProcessorFeatures();
 

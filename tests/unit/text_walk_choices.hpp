@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/asm/processor_features.hpp"
+#include "library/processor/processor_features.hpp"
 
 struct WalkChoice {
   const char* name;

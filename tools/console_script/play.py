@@ -12,7 +12,7 @@ import os
 import signal
 import time
 
-from . import runner, wine
+from . import checks, runner, wine
 from .runner import ProgramRun
 
 
@@ -39,10 +39,6 @@ CTRL_Z = b"\x1a"
 # How long an ended program's session may take to end by itself.
 CLOSING_TIME = 2.0
 
-# A parent sees 8 bits of an exit code; ExitProgram gives the status 255 for every code
-# that they cannot hold, on every build.
-HIGHEST_STATUS = 255
-
 # How often the program's state is looked at while a key waits to be typed.
 POLL_INTERVAL = 0.005
 
@@ -61,11 +57,6 @@ def seconds_text(value):
 
 def times(count):
     return "once" if count == 1 else f"{count} times"
-
-
-def exit_status_of(code):
-    """The exit status of a program that ends with ExitProgram(code)."""
-    return code if 0 <= code <= HIGHEST_STATUS else HIGHEST_STATUS
 
 
 @dataclasses.dataclass
@@ -499,17 +490,18 @@ class Player:
         # end (on a busy machine, and under Wine through its console host): the steps
         # after this one see the screen it left.
         self.run.settle(CLOSING_TIME)
-        if status < 0 or status != exit_status_of(step.code):
-            raise CheckFailed(f"expected exit code {step.code}; the program "
-                              f"{self.describe_end()}")
+        problem = checks.compare_exit(step, status, self.describe_end())
+        if problem is not None:
+            raise CheckFailed(*problem.details)
 
     # ----- checks -------------------------------------------------------------------
 
     def check(self, step, deadline):
-        """Waits until the check holds; raises CheckFailed with the difference."""
+        """Waits until the screen check holds (checks.py compares); raises CheckFailed with
+        the difference."""
         if self.run is None:
             raise StopScript("no program was started")
-        compare = COMPARISONS[step.action]
+        compare = checks.COMPARISONS[step.action]
         screen = self.run.screen
         problem = compare(step, screen)
         if problem is None:
@@ -528,123 +520,3 @@ class Player:
         raise CheckFailed(problem.details[0] + waited, *problem.details[1:],
                           *([f"the program {self.describe_end()}"] if ended else []),
                           timed_out=not ended)
-
-
-
-# ----- what each check compares ---------------------------------------------------------
-
-
-@dataclasses.dataclass
-class Difference:
-    details: list
-    at_once: bool = False  # no wait can mend it: a row outside the screen, say
-
-
-def quoted(text):
-    return '"' + text + '"'
-
-
-def pointer(expected, shown, indent):
-    """A line with a ^ under the first column where the two texts differ; none when
-    one of them is empty."""
-    if not expected or not shown:
-        return None
-    column = next((index for index, (a, b) in enumerate(zip(expected, shown)) if a != b),
-                  min(len(expected), len(shown)))
-    return " " * (indent + 1 + column) + f"^ column {column}"
-
-
-def without_none(lines):
-    return [line for line in lines if line is not None]
-
-
-def outside(step, screen):
-    if step.row is not None and not 0 <= step.row < screen.rows:
-        return Difference([f"row {step.row} is outside the screen's {screen.rows} rows "
-                           f"(0 to {screen.rows - 1})"], at_once=True)
-    return None
-
-
-def compare_text(step, screen):
-    # Rows with the blanks at their ends: a prompt's text ends in a blank.
-    if any(step.text in row.ljust(screen.columns) for row in screen.text()):
-        return None
-    return Difference([f"{quoted(step.text)} did not appear on the screen"])
-
-
-def compare_row(step, screen):
-    wrong = outside(step, screen)
-    if wrong:
-        return wrong
-    shown = screen.text()[step.row]
-    expected = step.text.rstrip()
-    if shown == expected:
-        return None
-    return Difference(without_none([f"row {step.row} differs", "expected: " + quoted(expected),
-                                    "shown:    " + quoted(shown), pointer(expected, shown, 10)]))
-
-
-def compare_screen(step, screen):
-    if len(step.rows) > screen.rows:
-        return Difference([f"{len(step.rows)} rows expected, the screen has {screen.rows}"],
-                          at_once=True)
-    shown = screen.text()
-    expected = step.rows + [""] * (screen.rows - len(step.rows))
-    differing = [row for row in range(screen.rows) if shown[row] != expected[row]]
-    if not differing:
-        return None
-    details = [f"the screen differs in {len(differing)} "
-               f"row{'s' if len(differing) > 1 else ''}"]
-    for row in differing:
-        details += [f"row {row:2} expected: {quoted(expected[row])}",
-                    f"       shown:    {quoted(shown[row])}",
-                    pointer(expected[row], shown[row], 17)]
-    return Difference(without_none(details))
-
-
-def compare_colours(step, screen):
-    wrong = outside(step, screen)
-    if wrong:
-        return wrong
-    first, last = step.columns or (0, screen.columns - 1)
-    if not 0 <= first <= last < screen.columns:
-        return Difference([f"columns {first} to {last} are outside the screen's "
-                           f"{screen.columns} columns"], at_once=True)
-    shown = screen.attributes(step.row)[first:last + 1]
-    if all(attribute == step.attribute for attribute in shown):
-        return None
-    return Difference([f"colours of row {step.row} differ",
-                       f"expected: {step.attribute:02X} in columns {first} to {last}",
-                       "shown:    " + attribute_runs(shown, first)])
-
-
-def attribute_runs(attributes, first):
-    """Attributes as runs: "1F in columns 0 to 9, 4E in 10 to 16"."""
-    runs = []
-    for offset, attribute in enumerate(attributes):
-        if runs and runs[-1][0] == attribute:
-            runs[-1][2] = first + offset
-        else:
-            runs.append([attribute, first + offset, first + offset])
-    return ", ".join(f"{attribute:02X} in column {start}" if start == end else
-                     f"{attribute:02X} in columns {start} to {end}"
-                     for attribute, start, end in runs)
-
-
-def compare_cursor(step, screen):
-    shown = screen.cursor()
-    if shown == (step.row, step.column):
-        return None
-    return Difference(["the cursor is elsewhere",
-                       f"expected: row {step.row} column {step.column}",
-                       f"shown:    row {shown[0]} column {shown[1]}"])
-
-
-COMPARISONS = {
-    "wait": compare_text,
-    "expect-row": compare_row,
-    "expect-screen": compare_screen,
-    "expect-colours": compare_colours,
-    "expect-cursor": compare_cursor,
-}
-
