@@ -15,7 +15,8 @@
 class OutputOfOneInput {
  public:
   OutputOfOneInput() {
-    FlushOutput();
+    // What is held goes out, without fetching the console before its stream is chosen.
+    FlushHeldOutput();
     if (platform::simulated::StandardOutput() != platform::simulated::Stream::File ||
         platform::simulated::FileOutput().size() > MostKept) {
       platform::simulated::Reset();
@@ -25,7 +26,7 @@ class OutputOfOneInput {
     start_ = platform::simulated::FileOutput().size();
   }
   std::string Text() const {
-    FlushOutput();
+    FlushHeldOutput();
     return platform::simulated::FileOutput().substr(start_);
   }
 
