@@ -95,4 +95,6 @@ if(DEFINED cotter_toolchain)
     RENAME toolchain.cmake)
 endif()
 
-install(FILES LICENSE CHANGELOG.md docs/reference.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The reference with the pages it links to.
+install(FILES LICENSE CHANGELOG.md docs/reference.md docs/getting-started.md docs/design.md
+              docs/benchmarks.md docs/console-script.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
