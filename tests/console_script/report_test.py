@@ -93,5 +93,26 @@ class Escaping(unittest.TestCase):
                     self.assertNotIn("://", link)
 
 
+class NamesAlike(unittest.TestCase):
+    """Two submissions whose names share a file key (a file "zoe <b>.c" and a folder
+    "zoe_b") have a page and pictures each."""
+
+    def test_each_has_its_own_page_and_pictures(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        shard = {"scripts": ["greeting"], "builds": ["linux-x64"], "refused": [],
+                 "sandbox": False}
+        names = ["zoe <b>", "zoe_b"]
+        pages.write_report(folder.name, [hostile_record(name) for name in names], shard)
+        report = os.path.join(folder.name, "report")
+        students = [name for name in os.listdir(report) if name != "index.html"
+                    and name.endswith(".html")]
+        self.assertEqual(len(students), 2)
+        for name in names:
+            with open(os.path.join(report, pages.page_name(name)), encoding="utf-8") as page:
+                self.assertIn(f"<h1>{pages.text(name)}", page.read())
+        self.assertEqual(len(glob.glob(os.path.join(report, "screens", "*", "*.svg"))), 2)
+
+
 if __name__ == "__main__":
     unittest.main()

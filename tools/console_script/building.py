@@ -96,6 +96,19 @@ def file_key(name):
     return re.sub(r"[^A-Za-z0-9_.-]+", "_", name).strip("._") or "_"
 
 
+def unique_keys(names):
+    """A file key for each name, in order, none the same: a key taken already gets a _
+    more, as two names that differ in their other characters would share one."""
+    keys, taken = {}, set()
+    for name in names:
+        key = file_key(name)
+        while key in taken:
+            key += "_"
+        taken.add(key)
+        keys[name] = key
+    return keys
+
+
 def find_submissions(folder):
     """Every folder, and every source file, in the class folder, by name."""
     found, keys = [], set()

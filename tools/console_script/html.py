@@ -74,8 +74,17 @@ def verdict(word):
     return f'<span class="verdict {text(word)}">{text(word)}</span>'
 
 
+# The file key of each submission of the report being written: its page and its
+# screens' folder, one for each whatever its name's characters.
+_submission_keys = {}
+
+
+def submission_key(submission):
+    return _submission_keys.get(submission) or building.file_key(submission)
+
+
 def page_name(submission):
-    return building.file_key(submission) + ".html"
+    return submission_key(submission) + ".html"
 
 
 def cell_anchor(record):
@@ -109,6 +118,8 @@ def write_report(results, records, shard):
     for record in sorted(records, key=tables.order):
         by_submission.setdefault(record["submission"], []).append(record)
     disagreeing = tables.disagreements_by_cell(records)
+    _submission_keys.clear()
+    _submission_keys.update(building.unique_keys(sorted(by_submission)))
     with open(os.path.join(folder, "index.html"), "w", encoding="utf-8") as index:
         index.write(class_page(by_submission, shard, disagreeing))
     for submission, own in by_submission.items():
@@ -226,12 +237,12 @@ def write_picture(results, record, screen, number, count):
     name = f"{record['script']}.{building.file_key(record['build'])}"
     if count > 1 and number < count:
         name += f".start-{number}"
-    folder = os.path.join(results, "report", "screens", building.file_key(record["submission"]))
+    folder = os.path.join(results, "report", "screens", submission_key(record["submission"]))
     os.makedirs(folder, exist_ok=True)
     title = f"{record['submission']}, {record['script']} on {record['build']}"
     with open(os.path.join(folder, name + ".svg"), "w", encoding="utf-8") as image:
         image.write(picture.svg(Snapshot(screen), title))
-    return f"screens/{building.file_key(record['submission'])}/{name}.svg"
+    return f"screens/{submission_key(record['submission'])}/{name}.svg"
 
 
 def cell_section(record):
