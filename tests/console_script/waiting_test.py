@@ -206,6 +206,29 @@ class AfterAKey(unittest.TestCase):
         self.assertIsNotNone(ready_at)
         self.assertGreaterEqual(ready_at, 0.12 + waiting.STEADY_READ)
 
+    def test_a_key_for_a_busy_program_under_wine_waits_for_the_console_host(self):
+        # The program polls without sleeping throughout; the console host reads the
+        # terminal, takes the key at 0.4 s and deals with it until 0.6 s.
+        def program():
+            return [waiting.Thread(pid=10, tid=10, state="R", syscall=-1, first_argument=0,
+                                   wake_ups=0, processor_ticks=int(self.now * 100))]
+
+        def host():
+            if self.now < 0.4:
+                return [self.thread(20, "S", 0, wake_ups=5)]
+            if self.now < 0.6:
+                return [self.thread(20, "S", 0, descriptor=1, wake_ups=6)]
+            return [self.thread(20, "S", 0, wake_ups=7)]
+
+        self.seen = {10: program, 20: host}
+        self.enterContext(mock.patch.object(waiting, "CLOCK_TICKS", 100))
+        watch = waiting.InputWatch(lambda: [10, 20], 10, "/dev/pts/0", True, lambda: False)
+        self.assertIsNotNone(self.first_ready(watch, 0.0, 0.4))
+        watch.typed(b"e")
+        ready_at = self.first_ready(watch, self.now + 0.005, 1.5)
+        self.assertIsNotNone(ready_at)
+        self.assertGreaterEqual(ready_at, 0.6 + waiting.BUSY_POLL_TIME)
+
     def test_a_key_at_a_key_wait_under_wine_waits_for_the_console_host_and_the_poll(self):
         # The program polls every 5 ms throughout (it runs at 0.1 s, as the key goes);
         # the console host reads the terminal, takes the key at 0.1 s and deals with it

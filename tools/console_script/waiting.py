@@ -36,7 +36,9 @@ What the program was doing when a key went decides what must happen before the n
 A program that keeps a processor busy (a loop that polls for keys without sleeping,
 or one that computes) shows nothing of what it waits for: the kernel shows a thread
 that runs, or under Wine one that asks the server one thing after another. For such a
-program the rule falls back to the terminal's echo, as below.
+program the rule falls back to the terminal's echo, as below; under Wine, whose console
+has echo off throughout, a key goes once the console host reads the terminal and has
+passed the key before on, and the program has had BUSY_POLL_TIME to poll for it.
 
 Where the kernel's view cannot be read (/proc/PID/syscall needs the right to trace the
 process), the rule falls back to the terminal's echo: the library turns echo off for
@@ -70,6 +72,10 @@ STEADY_READ = 0.03
 # has looked since the console host took the key (each round of the wait wakes up from
 # its sleep and again from the server's answers).
 LOOKED_WAKE_UPS = 4
+
+# Under Wine, the time a program that polls without sleeping is given to take a key once
+# the console host has passed it on (each console call is a round trip to the server).
+BUSY_POLL_TIME = 0.05
 
 # After a key typed at a lasting wait under Wine, with no echo and no wake-up since: a
 # line read that the console host serves alone. A key wait wakes up within milliseconds.
@@ -367,7 +373,20 @@ class InputWatch:
         since = after.taken_at if after is not None and after.looked else None
         state, threads = self._program_state(program, since)
         if state == "busy":
-            return (state, threads) if not self.echoes() else nothing
+            # A program that polls without sleeping takes a key as soon as the console
+            # host has passed it on: the host must read the terminal, and have read the
+            # key before since, and a moment have gone by for the program's poll.
+            if self.echoes() or not host_reads:
+                return nothing
+            if after is not None and after.host_wake_ups:
+                if after.taken_at is None:
+                    if not any(self._host_readers.get(tid, 0) > then
+                               for tid, then in after.host_wake_ups.items()):
+                        return nothing
+                    after.taken_at = time.monotonic()
+                if time.monotonic() - after.taken_at < BUSY_POLL_TIME:
+                    return nothing
+            return state, threads
         if not host_reads or state is None:
             return nothing
         if after is None:
@@ -420,7 +439,7 @@ class InputWatch:
         self._after = None
         if self.fallback or ahead:
             return
-        if state == "keys":
+        if state == "keys" or (state == "busy" and self.on_wine):
             self._after = AfterKey(True, {thread.tid: thread.wake_ups for thread in threads},
                                    dict(self._host_readers))
         elif state == "line" and self.ends_a_read(data):
