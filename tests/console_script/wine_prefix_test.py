@@ -69,14 +69,18 @@ class PrefixWidth(unittest.TestCase):
                 self.assertEqual(made, expected)
 
 
-    def test_a_prefix_whose_making_was_cut_short_is_made_again(self):
+    def test_a_prefix_whose_making_was_cut_short_is_made_again_once_no_run_uses_it(self):
         # The mark of a making that a full disk cut short, with no registry.
         with open(os.path.join(self.prefix.path, wine.READY_MARK), "w"):
             pass
         made = []
         self.enterContext(mock.patch.object(self.prefix, "_make", lambda: made.append(1)))
-        self.enterContext(mock.patch.object(self.prefix, "server_running", lambda: True))
-        self.prefix.prepare(server=False)
+        for running, expected in ((True, []), (False, [1])):
+            with self.subTest(server_running=running):
+                self.enterContext(mock.patch.object(self.prefix, "server_running",
+                                                    lambda: running))
+                self.prefix.prepare(server=False)
+                self.assertEqual(made, expected)
         self.registry("#arch=win64")
         self.prefix.prepare(server=False)
         self.assertEqual(made, [1])

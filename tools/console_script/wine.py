@@ -119,10 +119,11 @@ class WinePrefix:
             # Waits while the last user before stops the server.
             fcntl.flock(self._use, fcntl.LOCK_SH)
         with self._setting_up():
-            # A prefix that runs 32-bit programs alone is made anew once Wine's 64-bit
-            # part is there, unless another run is using it (its server runs).
-            if not self.is_ready() or (
-                    self.is_32_bit_only() and sixty_four_bit_loader()
+            # A prefix whose making was cut short, or one that runs 32-bit programs alone
+            # once Wine's 64-bit part is there, is made anew, unless another run is using
+            # it (its server runs).
+            if not os.path.exists(os.path.join(self.path, READY_MARK)) or (
+                    (not self.is_ready() or self.is_32_bit_only() and sixty_four_bit_loader())
                     and not self.server_running()):
                 self._make()
             if server and not self.server_running():
