@@ -12,42 +12,21 @@ routine does, and none is one that the linker may take from it for callers elsew
 
 import os
 import re
-import subprocess
 import unittest
 
-from wide_instructions_test import shared_symbols
+from wide_instructions_test import routines, shared_symbols
 
 VECTOR_OBJECT = "text_walks_16_i386.S.o"
 
 
-def routines(archive):
-    """Each object's routines and, for each, whether an instruction names a vector register."""
-    listing = subprocess.run(["objdump", "-d", "--no-show-raw-insn", archive],
-                             capture_output=True, text=True, check=True).stdout
-    found = {}
-    current_object = None
-    current_routine = None
-    for line in listing.splitlines():
-        member = re.match(r"^(\S+\.o):\s+file format", line)
-        if member:
-            current_object = member.group(1)
-            found[current_object] = {}
-            continue
-        routine = re.match(r"^[0-9a-f]+ <(.+)>:$", line)
-        if routine:
-            current_routine = routine.group(1)
-            found[current_object][current_routine] = False
-            continue
-        instruction = re.match(r"^\s+[0-9a-f]+:\s+\S+.*%x?mm[0-7]", line)
-        if instruction and current_routine is not None:
-            found[current_object][current_routine] = True
-    return found
+def names_a_vector_register(instruction):
+    return re.search(r"%x?mm[0-7]", instruction) is not None
 
 
 class Sse2Instructions(unittest.TestCase):
     def setUp(self):
         self.archive = os.environ["LIBRARY"]
-        self.routines = routines(self.archive)
+        self.routines = routines(self.archive, names_a_vector_register)
 
     def test_only_the_vector_object_holds_them(self):
         self.assertIn(VECTOR_OBJECT, self.routines)

@@ -28,8 +28,14 @@ BASELINE_OBJECT = "text_walks_16_x86_64.S.o"
 GUARDED_ROUTINES = {"cotter_SaveProcessorState": "processor_state_x86_64.S.o"}
 
 
-def routines(archive):
-    """Each object's routines and, for each, whether it holds a VEX-encoded instruction."""
+def is_wide(instruction):
+    """A VEX-encoded instruction: its mnemonic begins with v."""
+    return instruction.split()[0].startswith("v")
+
+
+def routines(archive, marked=is_wide):
+    """Each object's routines and, for each, whether one of its instructions (the text
+    after its address) is one that marked() picks."""
     listing = subprocess.run(["objdump", "-d", "--no-show-raw-insn", archive],
                              capture_output=True, text=True, check=True).stdout
     found = {}
@@ -46,8 +52,8 @@ def routines(archive):
             current_routine = routine.group(1)
             found[current_object][current_routine] = False
             continue
-        instruction = re.match(r"^\s+[0-9a-f]+:\s+(\S+)", line)
-        if instruction and current_routine is not None and instruction.group(1).startswith("v"):
+        instruction = re.match(r"^\s+[0-9a-f]+:\s+(\S.*)", line)
+        if instruction and current_routine is not None and marked(instruction.group(1)):
             found[current_object][current_routine] = True
     return found
 

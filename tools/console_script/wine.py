@@ -122,9 +122,10 @@ class WinePrefix:
             # A prefix whose making was cut short, or one that runs 32-bit programs alone
             # once Wine's 64-bit part is there, is made anew, unless another run is using
             # it (its server runs).
-            if not os.path.exists(os.path.join(self.path, READY_MARK)) or (
-                    (not self.is_ready() or self.is_32_bit_only() and sixty_four_bit_loader())
-                    and not self.server_running()):
+            made = os.path.exists(os.path.join(self.path, READY_MARK))
+            unfit = not self.has_registry() or (self.is_32_bit_only()
+                                                and sixty_four_bit_loader())
+            if not made or (unfit and not self.server_running()):
                 self._make()
             if server and not self.server_running():
                 self._quietly(["wineserver", "-p60"])
@@ -142,16 +143,15 @@ class WinePrefix:
         # The server of the making ends a few seconds after it; one that stays is
         # started after it.
         self._quietly(["wineserver", "-w"])
-        if not os.path.exists(os.path.join(self.path, "system.reg")):
+        if not self.has_registry():
             raise RuntimeError(f"wineboot could not make the prefix {self.path} (is the "
                                "disk full?)")
         with open(os.path.join(self.path, READY_MARK), "w"):
             pass
 
-    def is_ready(self):
-        """Made whole: a making cut short (a full disk) leaves no registry, or no mark."""
-        return all(os.path.exists(os.path.join(self.path, name))
-                   for name in (READY_MARK, "system.reg"))
+    def has_registry(self):
+        """A making cut short (a full disk) leaves no registry."""
+        return os.path.exists(os.path.join(self.path, "system.reg"))
 
     def _quietly(self, command):
         subprocess.run(command, env=self.environment(os.environ), stdin=subprocess.DEVNULL,
